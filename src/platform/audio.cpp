@@ -76,7 +76,7 @@ void ResetChannels(bool forget)
             ch = Channel();
             ch.generation = generation;
         } else {
-            if (ch.state == ChannelState::Cued || ch.state == ChannelState::Playing) ch.state = ChannelState::Ended;
+            if (ch.state != ChannelState::Idle) ch.state = ChannelState::Ended;
             ch.stream.reset();
             ch.window.clear();
         }
@@ -319,7 +319,7 @@ void SndStop(int channel)
     int slot = SlotOf(channel);
     if (slot < 0) return;
     Channel& ch = ChannelSlots[slot];
-    if (ch.state == ChannelState::Cued || ch.state == ChannelState::Playing) {
+    if (ch.state == ChannelState::Cued || ch.state == ChannelState::Playing || ch.state == ChannelState::Tail) {
         Current->Stop(slot);
         ch.state = ChannelState::Ended;
     }
@@ -401,6 +401,17 @@ SoundInfo SndInfo(int sound)
     return info;
 }
 
+void SndMixPlaying(short* out, int frames, int rate)
+{
+    if (frames <= 0) return;
+    std::vector<float> mixed(size_t(frames) * 2, 0.0f);
+    {
+        std::lock_guard<std::recursive_mutex> lock(AudioLock);
+        MixPlayingChannels(mixed.data(), frames, rate);
+    }
+    MixToPcm(mixed.data(), out, frames * 2);
+}
+
 // ---------------------------------------------------------------- reading a channel's sound
 
 int ReadChannelFrames(Channel& ch, int16_t* out, int frames)
@@ -459,8 +470,20 @@ void TestFinishSound(int channel)
     int slot = SlotOf(channel);
     if (slot < 0) return;
     Channel& ch = ChannelSlots[slot];
-    if (ch.state == ChannelState::Cued || ch.state == ChannelState::Playing) {
+    if (ch.state == ChannelState::Cued || ch.state == ChannelState::Playing || ch.state == ChannelState::Tail) {
         Current->Stop(slot);
         ch.state = ChannelState::Ended;
     }
+}
+
+void SndUseBackendUnopened(const AudioBackend* backend)
+{
+    std::lock_guard<std::recursive_mutex> lock(AudioLock);
+    ResetChannels(false);
+    Current = backend;
+}
+
+bool IsTrack(const Channel& ch)
+{
+    return ch.data && ch.data->Streamed() && !ch.data->loop;
 }
