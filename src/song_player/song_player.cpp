@@ -144,7 +144,12 @@ bool WriteWav(const std::string& path, const std::vector<short>& samples)
     WriteLE(out, 16, 2);
     out.write("data", 4);
     WriteLE(out, dataBytes, 4);
-    for (short sample : samples) WriteLE(out, uint16_t(sample), 2);
+    std::vector<char> bytes(samples.size() * 2);
+    for (size_t i = 0; i < samples.size(); ++i) {
+        bytes[2 * i] = char(uint16_t(samples[i]) & 0xFF);
+        bytes[2 * i + 1] = char(uint16_t(samples[i]) >> 8);
+    }
+    out.write(bytes.data(), std::streamsize(bytes.size()));
     return bool(out);
 }
 
