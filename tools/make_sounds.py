@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 # make_sounds.py -- renders every sound and music track of the game into data/Files
 #
-# Usage: tools/make_sounds.py [--only NAME ...]   (names: badgeget 002 003 004 005 Theme Ingame)
+# Usage: tools/make_sounds.py [--only NAME ...]   (names: badgeget 002 003 004 005 Theme Ingame samples)
+# (samples: the music sequencer's sample sets in Files/252/music/)
 # Needs numpy and, for the music, oggenc (vorbis-tools). The output is deterministic: the same
 # scripts always give the same samples.
 import argparse
@@ -14,6 +15,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import sound_effects   # noqa: E402
 import sound_music     # noqa: E402
+import sound_samples   # noqa: E402
 from sound_synth import write_wav   # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -44,7 +46,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument('--only', nargs='*', default=None)
     args = parser.parse_args()
-    wanted = set(args.only) if args.only else set(EFFECTS) | set(MUSIC)
+    wanted = set(args.only) if args.only else set(EFFECTS) | set(MUSIC) | {'samples'}
     os.makedirs(COMMON, exist_ok=True)
     os.makedirs(GAME, exist_ok=True)
     for name, (path, make) in EFFECTS.items():
@@ -54,6 +56,9 @@ def main():
     for name, (path, make) in MUSIC.items():
         if name in wanted:
             encode_ogg(path, make())
+            print('wrote', os.path.relpath(path, ROOT))
+    if 'samples' in wanted:
+        for path in sound_samples.write_all(os.path.join(GAME, 'music')):
             print('wrote', os.path.relpath(path, ROOT))
 
 

@@ -2,6 +2,7 @@
 #include "frame/frame_routine.h"
 
 #include "frame/draw_helpers.h"
+#include "music/music.h"
 #include "platform/display.h"
 #include "platform/input.h"
 #include "platform/render.h"
@@ -143,6 +144,8 @@ int FinishFrame(int rate, int reserved, int showPointer)
         SysSleep(1);
         now = Clock();
     } while (static_cast<double>(now) < static_cast<double>(FrameStartTime) - FrameSlack + FrameMilliseconds);
+
+    UpdateMusic();
 
     DrawNotices();
 

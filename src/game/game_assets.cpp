@@ -1,6 +1,7 @@
 // game_assets.cpp -- the game's own pictures and music tracks, loaded after the engine test
 #include "game/game_assets.h"
 
+#include "music/music.h"
 #include "platform/audio.h"
 #include "platform/render.h"
 #include "util/engine_test.h"
@@ -12,6 +13,7 @@ int TitleMusic = 0, GameMusic = 0;
 void LoadGameAssets()
 {
     RunEngineTest(60, 2);
+    LoadMusicSamples();
     LoadGamePicturesAndMusic();
 }
 

@@ -29,6 +29,18 @@ bool OpenALOpened = false;
 uint64_t UseCounter = 0;
 std::vector<TestSoundCall> SoundLog;
 
+// Allocation: slots are handed out in turn until every one is taken; after that, finished channels
+// are recycled, the one untouched longest first. Finding those takes a scan of every slot, so one
+// scan lists all of them at once (Recyclable, oldest last), and later allocations take from the list
+// those still untouched since the scan.
+int AllocatedCount = 0;
+int FreeCursor = 0;
+struct RecyclableSlot {
+    uint64_t lastUse;
+    int slot;
+};
+std::vector<RecyclableSlot> Recyclable;
+
 constexpr int GenerationLimit = INT_MAX / MaxChannels - 1;
 
 void Record(const char* op, int sound, int channel, float value, const std::string& path = std::string())
@@ -75,8 +87,11 @@ void ResetChannels(bool forget)
             int generation = (ch.generation + 1) % GenerationLimit;   // old handles stop working
             ch = Channel();
             ch.generation = generation;
+            AllocatedCount = 0;
+            FreeCursor = 0;
+            Recyclable.clear();
         } else {
-            if (ch.state == ChannelState::Cued || ch.state == ChannelState::Playing) ch.state = ChannelState::Ended;
+            if (ch.state != ChannelState::Idle) ch.state = ChannelState::Ended;
             ch.stream.reset();
             ch.window.clear();
         }
@@ -107,6 +122,34 @@ void CloseAudioAtExit()
         Current = &SilentBackend;
     }
     for (const AudioBackend* backend : Backends) backend->Close();
+}
+
+bool Finished(const Channel& ch)
+{
+    return ch.state == ChannelState::Idle || ch.state == ChannelState::Ended;
+}
+
+int TakeRecyclable()
+{
+    while (!Recyclable.empty()) {
+        RecyclableSlot candidate = Recyclable.back();
+        Recyclable.pop_back();
+        Channel& ch = ChannelSlots[candidate.slot];
+        Current->Refresh(candidate.slot);
+        if (ch.lastUse == candidate.lastUse && Finished(ch)) return candidate.slot;
+    }
+    return -1;
+}
+
+void ListRecyclable()
+{
+    Recyclable.clear();
+    for (int i = 0; i < MaxChannels; ++i) {
+        Current->Refresh(i);
+        if (Finished(ChannelSlots[i])) Recyclable.push_back({ChannelSlots[i].lastUse, i});
+    }
+    std::sort(Recyclable.begin(), Recyclable.end(),
+              [](const RecyclableSlot& a, const RecyclableSlot& b) { return a.lastUse > b.lastUse; });
 }
 
 float Clamp(float value, float low, float high)
@@ -236,19 +279,23 @@ int SndAllocChannel()
 {
     std::lock_guard<std::recursive_mutex> lock(AudioLock);
     int slot = -1;
-    for (int i = 0; i < MaxChannels && slot < 0; ++i)
-        if (!ChannelSlots[i].allocated) slot = i;
+    if (AllocatedCount < MaxChannels) {
+        for (int n = 0; n < MaxChannels && slot < 0; ++n) {
+            int i = (FreeCursor + n) % MaxChannels;
+            if (!ChannelSlots[i].allocated) slot = i;
+        }
+        if (slot >= 0) {
+            FreeCursor = (slot + 1) % MaxChannels;
+            ++AllocatedCount;
+        }
+    }
     if (slot < 0) {
         // Every slot is taken: reuse the channel that has gone untouched longest among those that
         // are not sounding. Its old handle stops working.
-        uint64_t oldest = UINT64_MAX;
-        for (int i = 0; i < MaxChannels; ++i) {
-            Channel& ch = ChannelSlots[i];
-            Current->Refresh(i);
-            if ((ch.state == ChannelState::Idle || ch.state == ChannelState::Ended) && ch.lastUse < oldest) {
-                oldest = ch.lastUse;
-                slot = i;
-            }
+        slot = TakeRecyclable();
+        if (slot < 0) {
+            ListRecyclable();
+            slot = TakeRecyclable();
         }
     }
     int handle = 0;
@@ -319,7 +366,7 @@ void SndStop(int channel)
     int slot = SlotOf(channel);
     if (slot < 0) return;
     Channel& ch = ChannelSlots[slot];
-    if (ch.state == ChannelState::Cued || ch.state == ChannelState::Playing) {
+    if (ch.state == ChannelState::Cued || ch.state == ChannelState::Playing || ch.state == ChannelState::Tail) {
         Current->Stop(slot);
         ch.state = ChannelState::Ended;
     }
@@ -401,6 +448,17 @@ SoundInfo SndInfo(int sound)
     return info;
 }
 
+void SndMixPlaying(short* out, int frames, int rate)
+{
+    if (frames <= 0) return;
+    std::vector<float> mixed(size_t(frames) * 2, 0.0f);
+    {
+        std::lock_guard<std::recursive_mutex> lock(AudioLock);
+        MixPlayingChannels(mixed.data(), frames, rate);
+    }
+    MixToPcm(mixed.data(), out, frames * 2);
+}
+
 // ---------------------------------------------------------------- reading a channel's sound
 
 int ReadChannelFrames(Channel& ch, int16_t* out, int frames)
@@ -459,8 +517,20 @@ void TestFinishSound(int channel)
     int slot = SlotOf(channel);
     if (slot < 0) return;
     Channel& ch = ChannelSlots[slot];
-    if (ch.state == ChannelState::Cued || ch.state == ChannelState::Playing) {
+    if (ch.state == ChannelState::Cued || ch.state == ChannelState::Playing || ch.state == ChannelState::Tail) {
         Current->Stop(slot);
         ch.state = ChannelState::Ended;
     }
+}
+
+void SndUseBackendUnopened(const AudioBackend* backend)
+{
+    std::lock_guard<std::recursive_mutex> lock(AudioLock);
+    ResetChannels(false);
+    Current = backend;
+}
+
+bool IsTrack(const Channel& ch)
+{
+    return ch.data && ch.data->Streamed() && !ch.data->loop;
 }

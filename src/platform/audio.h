@@ -27,6 +27,10 @@ float SndGetVolume(int channel);
 float SndGetPan(int channel);
 float SndGetRate(int channel);
 
+// Offline rendering (the song player): the "SDL Audio" mixer driven by the caller instead of a device.
+// Meant for the headless platform, whose silent back end leaves every playing channel to this mixer.
+void SndMixPlaying(short* out, int frames, int rate);   // next frames of every playing channel, stereo, clipped
+
 // Facts of a loaded sound, for tests and the asset check
 struct SoundInfo {
     int channels = 0, sampleRate = 0, frames = 0;

@@ -45,12 +45,21 @@ bool OggRewind(OggStream* stream);
 
 // ---------------------------------------------------------------- channels
 
+struct Channel;
+
 enum class ChannelState {
     Idle,      // allocated, nothing cued yet
     Cued,      // a sound sits on it, paused at its start
     Playing,
+    Tail,      // a track in its last moments: reported at its end, still sounding (see TrackLeadMs)
     Ended      // reached its end or was stopped
 };
+
+// A music track (a streamed sound played once) reports its end this long before it falls silent, so
+// that a game which restarts the track when it ends has time to do so: the restart, resumed while
+// the old channel is in its tail, starts exactly where the tail ends, with no gap and no overlap.
+constexpr double TrackLeadMs = 200;
+bool IsTrack(const Channel& channel);
 
 // One channel. The read cursor walks the sound (decoding as it goes for streamed sounds); the SDL
 // mixer keeps a short window of decoded frames around its fractional position.
@@ -68,6 +77,7 @@ struct Channel {
     OggStreamPtr stream;              // decoder of a streamed sound
 
     // SDL mixer
+    int64_t startDelay = 0;           // output frames of silence before the sound starts (a follow-on)
     double position = 0;              // in source frames since the cue
     int64_t windowStart = 0;          // source frame of window[0]
     std::vector<float> window;        // decoded frames, interleaved in the sound's channel count
@@ -92,6 +102,12 @@ void RewindChannel(Channel& channel);
 // (interleaved left/right), applying volume, pan and rate, and marks the channel Ended when its sound
 // runs out. Does nothing unless the channel is Playing.
 void MixChannel(Channel& channel, float* out, int frames, int outRate);
+// Mixes every sounding channel (see MixChannel) into out, as the SDL back end's callback does.
+void MixPlayingChannels(float* out, int frames, int outRate);
+// Clips a mixed buffer to 16-bit samples.
+void MixToPcm(const float* mixed, int16_t* out, int samples);
+// Output frames the channel still sounds for at outRate (its start delay included).
+int64_t RemainingOutputFrames(const Channel& channel, int outRate);
 // Left and right gains of a pan position: centre plays both sides fully, -1 only the left.
 void PanGains(float pan, float& left, float& right);
 
@@ -119,3 +135,7 @@ extern std::recursive_mutex AudioLock;
 extern std::vector<std::unique_ptr<SoundData>> SoundTable;   // handle n is entry n - 1
 extern std::vector<Channel> ChannelSlots;                    // MaxChannels entries
 extern bool AudioHeadless;                                   // tests: silent only, ends by TestFinishSound
+
+// Tests: makes a back end current without opening its output, so that its logic and mixer can be
+// driven by hand (the SDL back end's mixer through MixPlayingChannels).
+void SndUseBackendUnopened(const AudioBackend* backend);

@@ -1,4 +1,5 @@
 // audio_mix.cpp -- the software mixer: one channel at a time into a stereo float buffer
+#include <algorithm>
 #include <cmath>
 
 #include "audio_internal.h"
@@ -47,9 +48,27 @@ void PanGains(float pan, float& left, float& right)
     right = pan < 0 ? 1 + pan : 1;
 }
 
+int64_t RemainingOutputFrames(const Channel& ch, int outRate)
+{
+    if (!ch.data || outRate <= 0 || ch.data->sampleRate <= 0) return 0;
+    double step = double(ch.rate) * ch.data->sampleRate / outRate;
+    double left = double(ch.data->frames) - ch.position;
+    // The mixer writes one output frame for every position below the sound's last frame.
+    int64_t sounding = left > 0 ? int64_t(std::ceil(left / step)) : 0;
+    return ch.startDelay + sounding;
+}
+
 void MixChannel(Channel& ch, float* out, int frames, int outRate)
 {
-    if (ch.state != ChannelState::Playing || !ch.data || outRate <= 0) return;
+    if ((ch.state != ChannelState::Playing && ch.state != ChannelState::Tail) || !ch.data || outRate <= 0) return;
+    // A follow-on waits, silent, until the channel before it has played its last frame.
+    int first = 0;
+    if (ch.startDelay > 0) {
+        first = int(std::min<int64_t>(ch.startDelay, frames));
+        ch.startDelay -= first;
+        out += 2 * first;
+        frames -= first;
+    }
     int channels = ch.data->channels;
     double step = double(ch.rate) * ch.data->sampleRate / outRate;
     float gainL, gainR;
@@ -81,4 +100,14 @@ void MixChannel(Channel& ch, float* out, int frames, int outRate)
         out[2 * i + 1] += r * gainR;
         ch.position += step;
     }
+}
+
+void MixPlayingChannels(float* out, int frames, int outRate)
+{
+    for (Channel& ch : ChannelSlots) MixChannel(ch, out, frames, outRate);
+}
+
+void MixToPcm(const float* mixed, int16_t* out, int samples)
+{
+    for (int i = 0; i < samples; ++i) out[i] = int16_t(std::clamp(mixed[i], -1.0f, 1.0f) * 32767.0f);
 }

@@ -26,6 +26,8 @@ struct Voice {
     int slot = -1;              // the channel on this source, -1 when free
     bool streaming = false;
     bool streamDone = false;    // the decoder has handed over its last frames
+    ALuint spare[StreamBuffers] = {};   // buffers of a stream's queue that nothing refilled
+    int spareCount = 0;
 };
 
 ALCdevice* Device = nullptr;
@@ -60,6 +62,7 @@ void ReleaseVoice(Channel& ch)
     voice.slot = -1;
     voice.streaming = false;
     voice.streamDone = false;
+    voice.spareCount = 0;
     ch.alVoice = -1;
 }
 
@@ -69,7 +72,7 @@ void ServiceVoice(Voice& voice)
 {
     if (voice.slot < 0) return;
     Channel& ch = ChannelSlots[voice.slot];
-    if (ch.state != ChannelState::Playing) return;
+    if (ch.state != ChannelState::Playing && ch.state != ChannelState::Tail) return;
     ALint state = AL_STOPPED;
     alGetSourcei(voice.source, AL_SOURCE_STATE, &state);
     if (voice.streaming) {
@@ -78,11 +81,16 @@ void ServiceVoice(Voice& voice)
         while (processed-- > 0) {
             ALuint buffer = 0;
             alSourceUnqueueBuffers(voice.source, 1, &buffer);
-            if (!voice.streamDone && FillStreamBuffer(ch, buffer))
+            if (!voice.streamDone && FillStreamBuffer(ch, buffer)) {
                 alSourceQueueBuffers(voice.source, 1, &buffer);
-            else
+            } else {
                 voice.streamDone = true;
+                voice.spare[voice.spareCount++] = buffer;
+            }
         }
+        // The decoder is done and the queue holds the last fraction of a second: a track is in its
+        // tail, where a restart of it can join the queue.
+        if (voice.streamDone && ch.state == ChannelState::Playing && IsTrack(ch)) ch.state = ChannelState::Tail;
         ALint queued = 0;
         alGetSourcei(voice.source, AL_BUFFERS_QUEUED, &queued);
         if (state == AL_STOPPED && queued > 0) {   // it ran dry before we refilled: carry on
@@ -233,6 +241,8 @@ void OpenALCue(int slot)
             return;
         }
         voice.streamDone = queued < StreamBuffers;
+        voice.spareCount = 0;
+        for (int i = queued; i < StreamBuffers; ++i) voice.spare[voice.spareCount++] = voice.buffers[i];
         alSourceQueueBuffers(voice.source, queued, voice.buffers);
     } else {
         if (!data.alBuffer) {
@@ -254,9 +264,48 @@ void OpenALCue(int slot)
     OpenALApply(slot);
 }
 
+// A track resumed while the same track plays its tail takes over the tail's source: its first
+// blocks queue up behind the last ones of the old channel, so the two join without a gap.
+bool FollowOn(int slot)
+{
+    Channel& ch = ChannelSlots[slot];
+    if (!IsTrack(ch)) return false;
+    for (int i = 0; i < VoiceCount; ++i) {
+        Voice& voice = Voices[i];
+        if (voice.slot < 0 || voice.slot == slot || !voice.streaming) continue;
+        Channel& old = ChannelSlots[voice.slot];
+        if (old.state != ChannelState::Tail || old.data != ch.data) continue;
+        ReleaseVoice(ch);       // the source it was cued on, and the blocks read for it
+        RewindChannel(ch);
+        old.alVoice = -1;
+        old.state = ChannelState::Ended;
+        voice.slot = slot;
+        voice.streamDone = false;
+        ch.alVoice = i;
+        int spare = voice.spareCount;
+        voice.spareCount = 0;
+        for (int k = 0; k < spare; ++k) {
+            ALuint buffer = voice.spare[k];
+            if (!voice.streamDone && FillStreamBuffer(ch, buffer)) {
+                alSourceQueueBuffers(voice.source, 1, &buffer);
+            } else {
+                voice.streamDone = true;
+                voice.spare[voice.spareCount++] = buffer;
+            }
+        }
+        OpenALApply(slot);
+        ALint state = AL_STOPPED;
+        alGetSourcei(voice.source, AL_SOURCE_STATE, &state);
+        if (state != AL_PLAYING) alSourcePlay(voice.source);
+        return true;
+    }
+    return false;
+}
+
 void OpenALResume(int slot)
 {
     Channel& ch = ChannelSlots[slot];
+    if (FollowOn(slot)) return;
     if (ch.alVoice < 0) {
         ch.state = ChannelState::Ended;
         return;

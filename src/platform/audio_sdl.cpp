@@ -19,14 +19,9 @@ void MixCallback(void*, Uint8* stream, int length)
     MixBuffer.assign(size_t(frames) * 2, 0.0f);
     {
         std::lock_guard<std::recursive_mutex> lock(AudioLock);
-        for (Channel& ch : ChannelSlots)
-            if (ch.state == ChannelState::Playing) MixChannel(ch, MixBuffer.data(), frames, DeviceRate);
+        MixPlayingChannels(MixBuffer.data(), frames, DeviceRate);
     }
-    int16_t* out = reinterpret_cast<int16_t*>(stream);
-    for (int i = 0; i < frames * 2; ++i) {
-        float v = std::clamp(MixBuffer[i], -1.0f, 1.0f);
-        out[i] = int16_t(v * 32767.0f);
-    }
+    MixToPcm(MixBuffer.data(), reinterpret_cast<int16_t*>(stream), frames * 2);
 }
 
 bool SdlOpen()
@@ -59,12 +54,29 @@ void SdlClose()
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-// The mixer reads the channel table directly, so the game's calls need no work here.
+// The mixer reads the channel table directly, so most of the game's calls need no work here.
 void SdlCue(int slot) {}
-void SdlResume(int slot) {}
+
+// A track resumed while the same track sounds its tail on another channel follows on from it.
+void SdlResume(int slot)
+{
+    Channel& ch = ChannelSlots[slot];
+    if (!IsTrack(ch)) return;
+    for (const Channel& other : ChannelSlots)
+        if (other.state == ChannelState::Tail && other.data == ch.data)
+            ch.startDelay = std::max(ch.startDelay, RemainingOutputFrames(other, DeviceRate));
+}
+
 void SdlStop(int slot) {}
 void SdlApply(int slot) {}
-void SdlRefresh(int slot) {}
+
+void SdlRefresh(int slot)
+{
+    Channel& ch = ChannelSlots[slot];
+    if (ch.state == ChannelState::Playing && IsTrack(ch) &&
+        RemainingOutputFrames(ch, DeviceRate) * 1000.0 <= TrackLeadMs * DeviceRate)
+        ch.state = ChannelState::Tail;
+}
 
 }  // namespace
 

@@ -1,0 +1,74 @@
+// track_loop_test.cpp -- a music track restarted by the game joins itself without a gap
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+#include "game/game_loop.h"
+#include "platform/audio.h"
+#include "platform/audio_internal.h"
+#include "platform/test_platform.h"
+#include "shell/setup_file.h"
+#include "test_support.h"
+
+namespace {
+
+constexpr int Rate = 44100;        // the rate the SDL back end asks its device for
+constexpr int DeviceBlock = 1024;  // frames per callback, as the SDL back end opens its device
+
+// The game restarts its track at the first frame that finds it ended; the device asks for a block of
+// frames whenever it needs one. Both are played out on one timeline, and the mixed output is kept.
+std::vector<int16_t> PlayTrackLooping(int track, double seconds)
+{
+    std::vector<int16_t> out;
+    std::vector<float> mixed(DeviceBlock * 2);
+    std::vector<int16_t> block(DeviceBlock * 2);
+    double gameMs = 0, deviceMs = 0;
+    MusicChannel = 0;
+    while (out.size() < size_t(seconds * Rate) * 2) {
+        if (gameMs <= deviceMs) {
+            if (MusicChannel == 0 || !SndPlaying(MusicChannel)) {
+                MusicChannel = 0;
+                StartMusicTrack(track);
+            }
+            gameMs += 1000.0 / 60.0;
+        } else {
+            std::fill(mixed.begin(), mixed.end(), 0.0f);
+            MixPlayingChannels(mixed.data(), DeviceBlock, Rate);
+            MixToPcm(mixed.data(), block.data(), DeviceBlock * 2);
+            out.insert(out.end(), block.begin(), block.end());
+            deviceMs += DeviceBlock * 1000.0 / Rate;
+        }
+    }
+    return out;
+}
+
+TEST(TrackLoop, ARestartedTrackJoinsWithoutSilenceThroughTheSdlMixer)
+{
+    UseHeadlessPlatform();
+    SndUseBackendUnopened(&SdlBackend);
+    EngineSettings[11] = 100;
+    EngineSettings[13] = 100;
+    int track = SndLoad(std::string(SOURCE_DIR) + "/tests/data/tone_1s.ogg");
+    ASSERT_NE(track, 0);
+    ASSERT_EQ(SndInfo(track).frames, Rate);
+
+    std::vector<int16_t> out = PlayTrackLooping(track, 3.6);
+    SndUseBackendUnopened(&SilentBackend);
+
+    // The tone is a sine of amplitude 0.5 crossing zero every 50 frames: it is near zero for a frame
+    // at a time. A gap shows as a run of near-silent frames; an overlap as a peak above the tone's.
+    int longestQuiet = 0, quiet = 0, peak = 0;
+    for (size_t i = 0; i < out.size(); i += 2) {
+        int left = std::abs(int(out[i]));
+        peak = std::max(peak, left);
+        quiet = left < 200 ? quiet + 1 : 0;
+        longestQuiet = std::max(longestQuiet, quiet);
+    }
+    EXPECT_LE(longestQuiet, Rate / 1000) << "a silent stretch of " << longestQuiet << " frames";
+    EXPECT_LT(peak, 16384 * 105 / 100);
+    EXPECT_GT(peak, 16384 * 95 / 100);
+}
+
+}  // namespace
