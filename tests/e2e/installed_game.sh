@@ -23,16 +23,16 @@ ls "$PREFIX"/share/applications/*.desktop "$PREFIX"/share/metainfo/*.metainfo.xm
 "$PREFIX/games/vodod-pilko" --help | grep -qF "$PREFIX/share/games/vodod-pilko/" || fail "--help names no data folder"
 
 # The player: nobody when the test runs as root, else the user running it.
-mkdir -p "$XDG" "$WORK/elsewhere"
+mkdir -p "$XDG" "$WORK/elsewhere" "$WORK/home"
 if [ "$(id -u)" = 0 ]; then
-  chown nobody "$XDG" "$WORK/elsewhere"
+  chown nobody "$XDG" "$WORK/elsewhere" "$WORK/home"
   AS_PLAYER=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
 else
   AS_PLAYER=()
 fi
 snapshot() { (cd "$PREFIX" && find . -printf '%p %M %s %T@\n' | sort && find . -type f -print0 | sort -z | xargs -0 md5sum); }
-snapshot >"$WORK/before.txt"
 chmod -R a-w "$PREFIX"
+snapshot >"$WORK/before.txt"
 
 # common.bash reads the log from $WORK/Files: that is the user tree here.
 ln -s "$USER_TREE" "$WORK/Files"
@@ -40,20 +40,19 @@ SCORES="$USER_TREE/252/scores.dat"
 start_installed() {
   GAME_RC=""
   rm -f "$USER_TREE/Debug.txt"
-  (cd "$WORK/elsewhere" && exec env -u VODOD_PILKO_DATA HOME="$WORK/elsewhere" XDG_DATA_HOME="$XDG" \
+  (cd "$WORK/elsewhere" && exec env -u VODOD_PILKO_DATA HOME="$WORK/home" XDG_DATA_HOME="$XDG" \
      "${AS_PLAYER[@]}" "$PREFIX/games/vodod-pilko") >"$WORK/stdout.txt" 2>&1 &
   GAME_PID=$!
 }
 restore_prefix() { chmod -R u+w "$PREFIX" 2>/dev/null; }
-# Escape on the title screen opens the farewell window; any key there ends the game. On a busy machine
-# the farewell window may open late, so the key is given again until the game has ended.
+# Escape on the title screen opens the farewell window, which logs its goodbye; any key there ends the
+# game. On a busy machine a key can come too early for either, so each is given again until it worked.
 quit_game() {
   local i
-  key Escape
-  for i in $(seq 1 20); do
-    sleep 1
+  for i in $(seq 1 30); do
     kill -0 "$GAME_PID" 2>/dev/null || break
-    key space
+    if log_text | grep -qx 'Play again, soon!!'; then key space; else key Escape; fi
+    sleep 1
   done
   wait_exit 10
 }
