@@ -40,8 +40,9 @@ for purpose in "$@"; do
 done
 
 missing=()
+have_dpkg=$(command -v dpkg-query >/dev/null 2>&1 && echo yes || echo no)
 for p in "${wanted[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+  if [ "$have_dpkg" = no ] || ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
     case " ${missing[*]} " in *" $p "*) ;; *) missing+=("$p") ;; esac
   fi
 done
