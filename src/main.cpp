@@ -1,7 +1,68 @@
-// main.cpp -- the program's entry: everything happens inside StartUp
+// main.cpp -- the program's entry: --version and --help answer and end; everything else happens in StartUp
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "platform/system.h"
 #include "shell/startup.h"
 
-int main()
+#ifndef GAME_VERSION
+#define GAME_VERSION "unknown"
+#endif
+
+namespace {
+
+void PrintHelp()
 {
+    std::printf(
+        "Usage: vodod-pilko [--help] [--version]\n"
+        "\n"
+        "Vodod Pilko - devuze the Vornspires: a space monkey climbs a tower of blocks while rocks fall.\n"
+        "The game takes no other options; other arguments are ignored.\n"
+        "\n"
+        "Controls (the keys can be changed in the settings, Tab):\n"
+        "  Left, Right     walk\n"
+        "  Up              jump\n"
+        "  Z               start a run on the title screen (any direction works too)\n"
+        "  Escape          pause menu in a run; quit on the title screen\n"
+        "  Tab             settings\n"
+        "  F11             screenshot\n"
+        "  F12             debug overlay\n"
+        "  Alt+F4          quit\n"
+        "\n"
+        "Files:\n");
+    GameTrees trees;
+    std::string problem;
+    if (!SysFindTrees(UserFolderName, trees, problem)) {
+        std::printf("  %s\n", problem.c_str());
+        return;
+    }
+    std::string data = trees.data + "/";
+    std::string user = (trees.user.empty() ? trees.data : trees.user) + "/";
+    std::printf("  game data%s %s\n", trees.user.empty() ? "              " : " (read only)  ", data.c_str());
+    std::printf("  settings                %sSetup.ini\n", user.c_str());
+    std::printf("  scores                  %s%sscores.dat\n", user.c_str(), GameFolder.c_str());
+    std::printf("  log of the last start   %sDebug.txt\n", user.c_str());
+    std::printf("  screenshots             %s*.png\n", user.c_str());
+    if (trees.user.empty())
+        std::printf("  (this copy runs from its build folder and writes beside its data)\n");
+    std::printf("  %s names another data folder; XDG_DATA_HOME moves the player's folder.\n", DataTreeVariable);
+    std::printf("\nReport problems with the file Debug.txt above attached.\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    for (int i = 1; i < argc; i++) {
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("vodod-pilko %s\n", GAME_VERSION);
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            PrintHelp();
+            return 0;
+        }
+    }
     StartUp();
 }

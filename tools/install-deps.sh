@@ -1,31 +1,79 @@
 #!/usr/bin/env bash
-# install-deps.sh -- installs the Debian packages the game and its tests need.
-# Quiet and quick when everything is already there; run as root (or with sudo).
+# install-deps.sh -- installs the Debian packages that are missing, by purpose:
+#   play    what building and playing the game needs (tools/play.sh installs only these)
+#   test    what the tests and the packaging checks need on top (tools/test.sh)
+#   assets  what remaking the pictures, sounds and font copies needs (tools/make_art.py, make_sounds.py,
+#           copy_fonts.sh)
+# Usage: bash tools/install-deps.sh [play] [test] [assets] [all]   (no argument: play and test)
+# Quiet and quick when everything is there. Runs apt-get as root, or through sudo; waits for another
+# apt or dpkg to let go of the package lock instead of failing.
 set -euo pipefail
 
-PACKAGES=(
+PLAY_PACKAGES=(
   build-essential cmake pkg-config
   libsdl2-dev libgl-dev libgl1-mesa-dri libglx-mesa0 libegl-dev
   libfreetype-dev libpng-dev zlib1g-dev
   libogg-dev libvorbis-dev libopenal-dev
   libgtest-dev
-  ninja-build clang llvm libstdc++-12-dev-arm64-cross
+)
+TEST_PACKAGES=(
+  ninja-build libstdc++-12-dev-arm64-cross
   xvfb xdotool x11-utils imagemagick
+  desktop-file-utils appstream lintian dpkg-dev
+  clang llvm
+)
+ASSET_PACKAGES=(
   python3 python3-pil python3-numpy vorbis-tools sox
   fonts-open-sans fonts-bebas-neue fonts-dotgothic16
 )
 
+wanted=()
+[ $# -eq 0 ] && set -- play test
+for purpose in "$@"; do
+  case "$purpose" in
+    play) wanted+=("${PLAY_PACKAGES[@]}") ;;
+    test) wanted+=("${TEST_PACKAGES[@]}") ;;
+    assets) wanted+=("${ASSET_PACKAGES[@]}") ;;
+    all) wanted+=("${PLAY_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${ASSET_PACKAGES[@]}") ;;
+    *) echo "install-deps.sh: unknown list '$purpose' (play, test, assets or all)" >&2; exit 2 ;;
+  esac
+done
+
 missing=()
-for p in "${PACKAGES[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
+have_dpkg=$(command -v dpkg-query >/dev/null 2>&1 && echo yes || echo no)
+for p in "${wanted[@]}"; do
+  if [ "$have_dpkg" = no ] || ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    case " ${missing[*]} " in *" $p "*) ;; *) missing+=("$p") ;; esac
   fi
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-SUDO=""
-if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-echo "Installing: ${missing[*]}"
-export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+by_hand() {
+  echo "install-deps.sh: $1" >&2
+  echo "Install these Debian packages (or your system's equivalents) by hand, then run this again:" >&2
+  echo "  ${missing[*]}" >&2
+  exit 1
+}
+
+command -v apt-get >/dev/null 2>&1 || by_hand "this system has no apt-get."
+if [ "$(id -u)" -eq 0 ]; then
+  APT=(env DEBIAN_FRONTEND=noninteractive apt-get)
+elif command -v sudo >/dev/null 2>&1; then
+  APT=(sudo env DEBIAN_FRONTEND=noninteractive apt-get)
+else
+  by_hand "you are not root and sudo is not installed."
+fi
+# Another apt or dpkg (an automatic update, say) may hold the lock for a while: wait up to 10 minutes.
+LOCK=(-o DPkg::Lock::Timeout=600)
+
+echo "Installing the missing packages: ${missing[*]}"
+# The package lists are refreshed only when one of the packages is unknown to them.
+for p in "${missing[@]}"; do
+  if ! apt-cache show "$p" >/dev/null 2>&1; then
+    echo "Refreshing the package lists..."
+    "${APT[@]}" "${LOCK[@]}" update
+    break
+  fi
+done
+# apt's own progress stays visible: a first install downloads several hundred megabytes.
+"${APT[@]}" "${LOCK[@]}" install -y --no-install-recommends "${missing[@]}"

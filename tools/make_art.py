@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 # make_art.py -- draws every picture of the game into data/Files: the common icons and logos, and the
-# game's hero, blocks, floor, rock, title logo, star and badges. Run with Debian's Python, which has
+# game's hero, blocks, floor, rock, title logo, star and badges, then the application icon set. Run with Debian's Python, which has
 # PIL and numpy (python3-pil, python3-numpy):  /usr/bin/python3 tools/make_art.py [only-these-names]
 #
 # The pictures are loaded masked by the game (pure black is see-through), so every visible pixel is
@@ -84,15 +84,15 @@ PICTURES = {
 
 
 def main(argv):
-    wanted = argv[1:] or list(PICTURES)
-    unknown = [n for n in wanted if n not in PICTURES]
+    wanted = argv[1:] or list(PICTURES) + ["app_icon"]
+    unknown = [n for n in wanted if n not in PICTURES and n != "app_icon"]
     if unknown:
         print("unknown picture(s): %s; known: %s" % (", ".join(unknown), ", ".join(PICTURES)))
         return 2
     for d in (COMMON, GAME):
         os.makedirs(d, exist_ok=True)
     failed = False
-    for name in wanted:
+    for name in [n for n in wanted if n in PICTURES]:
         folder, file_name, maker, exact, bounds = PICTURES[name]
         img = maker()
         w, h = img.size
@@ -111,6 +111,11 @@ def main(argv):
         path = os.path.join(folder, file_name)
         L.save(img, path)
         print("wrote %s (%dx%d)" % (os.path.relpath(path, ROOT), w, h))
+    if "app_icon" in wanted:
+        # Put together from the pictures above, so it comes last.
+        import art_app_icon
+        for path in art_app_icon.write_icons(ROOT):
+            print("wrote %s" % os.path.relpath(path, ROOT))
     return 1 if failed else 0
 
 

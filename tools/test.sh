@@ -3,7 +3,7 @@
 # Without a display (as on CI) it starts its own Xvfb for the OpenGL and end-to-end tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash tools/install-deps.sh
+bash tools/install-deps.sh play test
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j"$(nproc)"
 
@@ -22,5 +22,8 @@ if [ -z "${DISPLAY:-}" ] || [ "${CI:-}" = "true" ]; then
   for _ in $(seq 1 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 fi
 bash tools/test-portable.sh
+# The desktop entry, metainfo and Debian package are checked before the tests, so that ctest's summary
+# stays the last thing printed.
+bash tools/check_packaging.sh build
 cd build
 ctest --output-on-failure -j2 "$@"

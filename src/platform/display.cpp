@@ -10,6 +10,7 @@
 #include "input.h"
 #include "platform_internal.h"
 #include "platform_state.h"
+#include "render_front.h"
 #include "system.h"
 
 // ---- Display state -----------------------------------------------------------------------------
@@ -20,6 +21,8 @@ int DisplayVirtualWidth, DisplayVirtualHeight;
 int PresentCount;
 
 static std::string WindowTitle;
+static int IconWidth = 0, IconHeight = 0;
+static std::vector<Pixel> IconPixels;  // 0xAARRGGBB
 static int SelectedSlot = EngineOpenGL;
 static int OpenSlot = EngineOpenGL;
 static const RenderBackend* OpenBackend;
@@ -41,8 +44,6 @@ void PlatformStart()
     // Without a desktop session bus, SDL's D-Bus connection would launch a bus daemon of its own
     // (slow, and it can stall start-up); tell D-Bus there is none instead.
     if (!getenv("DBUS_SESSION_BUS_ADDRESS")) setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
-    // SDL turns Ctrl+C and a polite kill into a close request, so they too end through the
-    // farewell, which saves the settings and scores.
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK | SDL_INIT_EVENTS) != 0) {
         fprintf(stderr, "SDL start failed: %s\n", SDL_GetError());
         // Without video there is no window, but the events and joysticks may still work.
@@ -57,6 +58,28 @@ void VidSetTitle(const std::string& title)
     WindowTitle = title;
     if (DisplayWindow)
         SDL_SetWindowTitle(DisplayWindow, title.c_str());
+}
+
+void VidSetIcon(const std::string& pngPath)
+{
+    IconWidth = IconHeight = 0;
+    IconPixels.clear();
+    if (!ReadPngFile(pngPath, IconWidth, IconHeight, IconPixels)) {
+        IconWidth = IconHeight = 0;
+        IconPixels.clear();
+    }
+}
+
+static void ShowIcon(SDL_Window* window)
+{
+    if (IconPixels.empty())
+        return;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(IconPixels.data(), IconWidth, IconHeight, 32,
+                                                              IconWidth * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (surface) {
+        SDL_SetWindowIcon(window, surface);
+        SDL_FreeSurface(surface);
+    }
 }
 
 // ---- Modes -------------------------------------------------------------------------------------
@@ -156,6 +179,7 @@ static SDL_Window* OpenWindow(const RenderBackend* backend, int width, int heigh
                                           width, height, flags);
     if (!window)
         return nullptr;
+    ShowIcon(window);
     if (depth != 0) {
         SDL_DisplayMode mode;
         bool exclusive = FindFullscreenMode(width, height, depth, refresh, mode) &&

@@ -15,6 +15,7 @@ struct VidMode {
 
 void PlatformStart();                                   // once, first thing at start-up: video, audio, joystick layers
 void VidSetTitle(const std::string& title);             // window title, also for windows opened later
+void VidSetIcon(const std::string& pngPath);            // window icon from a PNG, also for later windows; a bad file leaves none
 int VidModeCount();                                     // number of display modes the machine offers
 VidMode VidModeAt(int i);                               // mode i, 0 <= i < VidModeCount()
 bool VidModeExists(int width, int height, int depth);   // a mode of that size and depth at any refresh rate

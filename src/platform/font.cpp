@@ -11,6 +11,7 @@
 #include <map>
 
 #include "render_front.h"
+#include "system.h"
 
 constexpr int MaxFontPixels = 1024;  // larger sizes are refused rather than filling every atlas
 
@@ -69,8 +70,9 @@ static const GlyphRecord& Glyph(FontRecord& font, unsigned char c)
     return g;
 }
 
-static FT_Face FaceOf(const std::string& path)
+static FT_Face FaceOf(const std::string& requested)
 {
+    const std::string path = SysReadPath(requested);
     auto found = OpenFaces.find(path);
     if (found != OpenFaces.end()) return found->second;
     FT_Face face = nullptr;

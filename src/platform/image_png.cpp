@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "render_front.h"
+#include "system.h"
 
 // Reads any PNG (palette, grey, 16-bit, with or without transparency) as 0xAARRGGBB pixels.
 // Damaged files, files that are not PNG and absurd sizes give false and touch nothing.
@@ -14,7 +15,7 @@ bool ReadPngFile(const std::string& path, int& width, int& height, std::vector<P
     png_image image;
     std::memset(&image, 0, sizeof(image));
     image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
+    if (!png_image_begin_read_from_file(&image, SysReadPath(path).c_str())) return false;
     if (image.width == 0 || image.height == 0 || image.width > (png_uint_32)MaxImageSide ||
         image.height > (png_uint_32)MaxImageSide ||
         (uint64_t)image.width * image.height > (uint64_t)MaxImageSide * MaxImageSide / 4) {

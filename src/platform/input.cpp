@@ -230,6 +230,7 @@ void InPump()
             HandleEvent(e);
     }
     Pumping = false;
+    SysAnswerQuitSignal();
 }
 
 // Queries read fresh events at most once per millisecond on the real platform. The headless clock

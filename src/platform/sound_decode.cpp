@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "audio_internal.h"
+#include "system.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ uint16_t ReadLE16(const unsigned char* p)
 
 bool ReadWholeFile(const std::string& path, std::vector<unsigned char>& bytes)
 {
-    std::ifstream file(path, std::ios::binary | std::ios::ate);
+    std::ifstream file(SysReadPath(path), std::ios::binary | std::ios::ate);
     if (!file) return false;
     std::streamoff size = file.tellg();
     if (size <= 0 || uint64_t(size) > MaxSoundFileBytes) return false;

@@ -22,6 +22,7 @@
 #include "shell/debug_log.h"
 #include "shell/display_setup.h"
 #include "shell/setup_file.h"
+#include "shell/signals.h"
 #include "shell/title_screen.h"
 #include "util/engine_test.h"
 
@@ -29,6 +30,7 @@
 const std::string GameName = "Vodod Pilko";
 const std::string GameSubtitle = "devuze the Vornspires";
 std::string GameTitleText;
+const std::string UserFolderName = "vodod-pilko";
 const std::string GameFolder = [] {
     std::string digits = "000" + std::to_string(WeekNumber);   // always exactly three digits
     return digits.substr(digits.size() - 3) + "/";
@@ -216,10 +218,23 @@ void EnterGameFolder()
     SysChangeDir(GameFolder);
 }
 
+// Finds the data tree and, for an installed game, the player's own tree. Without a readable data tree
+// the program stops here, before anything is written or any window opens.
+void EnterGameTrees()
+{
+    GameTrees trees;
+    std::string problem;
+    if (!SysFindTrees(UserFolderName, trees, problem) ||
+        !SysCheckDataTree(trees.data, {"Common", GameFolder}, problem) || !SysUseTrees(trees, problem)) {
+        SysFatal(GameName, problem);
+    }
+}
+
 void StartUp()
 {
+    EnterGameTrees();
+    SysCatchQuitSignals(QuitOnSignal);
     PlatformStart();
-    SysEnterProgramFolder();   // the data tree lies beside the program, wherever it was started from
     StartUpFromProgramFolder();
 }
 
@@ -230,8 +245,11 @@ void StartUpFromProgramFolder()
     InHidePointer();
     FrameStartTime = Clock();
 
-    SysChangeDir("Files/");
+    // The data folder: the root of the game's trees, or Files/ below the current folder in tests.
+    if (!SysEnterTreeRoot())
+        SysChangeDir("Files/");
     OpenDebugLog();
+    VidSetIcon(GameFolder + "icon.png");
     AudioDriverList = SndDriverNames();
     int hadDriverLine = LoadSetup();
     ChooseAudioDriver(hadDriverLine);
@@ -255,9 +273,11 @@ void StartUpFromProgramFolder()
     std::fill(std::begin(RunBest), std::end(RunBest), 0);
     RockList.clear();
     LogLine("Finished Loading");
+    ArmQuitSignalSaves();   // the settings and the score list are whole from here on
 
     // The last loading frame stays on screen until the splash has had its time.
     while (Clock() < splashDeadline) {
+        SysAnswerQuitSignal();
         SysSleep(1);
     }
     TitleScreen();

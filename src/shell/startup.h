@@ -9,6 +9,7 @@ extern const std::string GameName;          // "Vodod Pilko"
 extern const std::string GameSubtitle;      // "devuze the Vornspires"
 extern std::string GameTitleText;           // "#252 : Vodod Pilko devuze the Vornspires"
 extern const std::string GameFolder;        // "252/"
+extern const std::string UserFolderName;    // the per-user tree's folder name, "vodod-pilko"
 
 // ---- Start-up state ------------------------------------------------------------
 constexpr int CreditLineCount = 100;
@@ -20,7 +21,8 @@ extern int ControlsPagePlayers;                    // players shown on the contr
 extern std::vector<std::string> AudioDriverList;   // the platform's back-end names, fixed after start-up
 
 [[noreturn]] void StartUp();      // the whole program; never returns
-[[noreturn]] void StartUpFromProgramFolder();   // the rest of it, once the platform runs beside Files/
+void EnterGameTrees();            // finds and enters the game's trees, or ends the program with exit code 1
+[[noreturn]] void StartUpFromProgramFolder();   // the rest of it, once the platform runs in the game's trees
 void CreateTables();              // steps that create and default every table (also used by tests)
 void ChooseAudioDriver(int setupHadDriverLine);
 void EnterGameFolder();           // from the data folder into 252/

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# The bare program without its data tree: it stops at once with a message on stderr and exit code 1,
+# and writes nothing anywhere (no log, no settings, no player folder).
+source "$(dirname "$0")/common.bash"
+WORK=$(mktemp -d /tmp/vodod-e2e-bare.XXXX)
+OUT=$(mktemp /tmp/vodod-e2e-bare-out.XXXX)
+mkdir -p "$WORK/games"
+cp "$GAME_SRC/vodod-pilko" "$WORK/games/"
+touch "$WORK/games/vodod-pilko"
+sleep 1
+before=$(cd "$WORK" && find . -printf '%p %s %T@\n' | sort)
+
+(cd "$WORK/games" && exec env -u VODOD_PILKO_DATA HOME="$WORK/home" XDG_DATA_HOME="$WORK/xdg" ./vodod-pilko) 2>"$OUT" &
+GAME_PID=$!
+# Where the desktop can show it, a message box says the same; it is answered like a player would.
+for i in $(seq 1 100); do
+  kill -0 "$GAME_PID" 2>/dev/null || break
+  box=$(xdotool search --name '^Vodod Pilko$' 2>/dev/null | head -1)
+  [ -n "$box" ] && xdotool key --window "$box" Return 2>/dev/null
+  sleep 0.1
+done
+wait_exit 10
+[ "$GAME_RC" = "1" ] || fail "exit code $GAME_RC, not 1"
+note "stderr: $(cat "$OUT")"
+grep -q "data folder" "$OUT" || fail "no message on stderr"
+after=$(cd "$WORK" && find . -printf '%p %s %T@\n' | sort)
+[ "$before" = "$after" ] || { diff <(echo "$before") <(echo "$after"); fail "files appeared or changed"; }
+
+# A data tree named by the environment that is not there is the same stop.
+(cd "$WORK/games" && exec env VODOD_PILKO_DATA="$WORK/nowhere" HOME="$WORK/home" XDG_DATA_HOME="$WORK/xdg" ./vodod-pilko) 2>"$OUT" &
+GAME_PID=$!
+wait_exit 10
+[ "$GAME_RC" = "1" ] || fail "exit code $GAME_RC with a missing VODOD_PILKO_DATA"
+grep -q "VODOD_PILKO_DATA" "$OUT" || fail "the message does not name VODOD_PILKO_DATA"
+after=$(cd "$WORK" && find . -printf '%p %s %T@\n' | sort)
+[ "$before" = "$after" ] || fail "files appeared with a missing VODOD_PILKO_DATA"
+rm -f "$OUT"
+finish
