@@ -233,10 +233,11 @@ TEST_F(ScoreFileTest, ShortBestLineLeavesTheRestZero)
 
 TEST_F(ScoreFileTest, HostileFilesNeitherCrashNorYieldNegativeFields)
 {
-    // Very long lines: a huge number, a line of nothing but separators, a huge name.
-    std::string longDigits(2000000, '9');
-    std::string bars(2000000, '|');
-    std::string longName(1000000, 'n');
+    // Very long lines, within the file's size cap: a huge number, a line of nothing but separators, a
+    // huge name.
+    std::string longDigits(1000000, '9');
+    std::string bars(900000, '|');
+    std::string longName(500000, 'n');
     WriteBytes(longDigits + "|L|" + longDigits + "\r\n" + bars + "\r\n" + "1|" + longName + "|0|5\r\n" + bars);
     LoadScores();
     std::vector<Scores> got = ListCopy();

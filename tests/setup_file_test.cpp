@@ -112,7 +112,7 @@ TEST_F(SetupFileTest, ReadsEveryKeyRule)
          {{false, 5, 640}}, {}},
         {"hostile",
          "Width=99999999999999999999999\nHeight=-99999999999999999999\n" + Junk() + "Master=" +
-             std::string(200000, '9') + "\nKey=99999999999999,7\nKey=,\n",
+             std::string(60000, '9') + "\nKey=99999999999999,7\nKey=,\n",
          0, {{false, 5, INT_MAX}, {false, 6, INT_MAX}, {false, 11, INT_MAX}, {true, 0, 0}}, {}},
         {"empty file", "", 0, {}, {}},
     };

@@ -26,6 +26,7 @@ extern bool TestNullRenderer;                                // headless VidOpen
 extern int PresentCount;                                     // VidPresent calls so far
 extern std::function<void(int clockMs)> TestInputScript;
 extern std::function<void(int code)> TestExitHook;
+extern std::function<int(const std::string& path, int step)> TestFileFault;  // errno for reads of player files
 
 // Display
 extern SDL_Window* DisplayWindow;                            // null when closed, and always when headless

@@ -2,13 +2,16 @@
 #include "system.h"
 
 #include <SDL.h>
+#include <dirent.h>
 #include <fcntl.h>
+#include <csignal>
 #include <malloc.h>
 #include <pwd.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -27,6 +30,7 @@
 bool PlatformIsHeadless = false;
 int VirtualClockMs = 0;
 std::function<void(int code)> TestExitHook;
+std::function<int(const std::string& path, int step)> TestFileFault;
 
 static std::chrono::steady_clock::time_point ClockZero = std::chrono::steady_clock::now();
 static uint64_t RandomState = 0x853c49e6748fea9bULL;
@@ -158,44 +162,244 @@ static bool WriteAll(int fd, const std::string& data)
         ssize_t n = write(fd, data.data() + done, data.size() - done);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0)
+        if (n <= 0) {
+            if (n == 0)
+                errno = EIO;
             return false;
+        }
         done += size_t(n);
     }
     return true;
 }
 
-bool SysWriteLinesSafely(const std::string& path, const std::vector<std::string>& lines)
+static std::string FolderOf(const std::string& path)
 {
-    if (path.empty() || path.back() == '/')
-        return false;
-    std::string data;
-    for (const std::string& line : lines) {
-        data += line;
-        data += "\r\n";
-    }
     size_t slash = path.rfind('/');
-    std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-    std::string temp = path + ".tmp" + std::to_string(getpid());
+    return slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+}
 
-    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return false;
-    bool ok = WriteAll(fd, data) && fsync(fd) == 0;
-    ok = close(fd) == 0 && ok;
-    if (ok)
-        ok = rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok) {
-        unlink(temp.c_str());
-        return false;
+static std::string ErrorText(int error)
+{
+    return std::strerror(error);
+}
+
+// The file a path names once symbolic links are followed: the path itself when it is no link, and
+// where a dangling link points. False for a loop of links.
+static bool FollowLinks(const std::string& path, std::string& target)
+{
+    std::string at = path;
+    for (int depth = 0; depth < 40; ++depth) {
+        char link[PATH_MAX];
+        ssize_t n = readlink(at.c_str(), link, sizeof(link) - 1);
+        if (n <= 0) {
+            target = at;
+            return true;
+        }
+        link[n] = 0;
+        std::string next(link);
+        if (next[0] != '/' && at.find('/') != std::string::npos)
+            next = at.substr(0, at.rfind('/') + 1) + next;
+        at = next;
     }
-    // The rename itself must reach the disk too, or a power cut could bring back the old file.
+    errno = ELOOP;
+    return false;
+}
+
+// A new name must reach the disk with the folder, or a power cut could bring back the old one.
+static void SyncFolder(const std::string& folder)
+{
     int dirFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd >= 0) {
         fsync(dirFd);
         close(dirFd);
     }
+}
+
+bool SysWriteLinesSafely(const std::string& path, const std::vector<std::string>& lines, std::string* reason)
+{
+    auto fail = [&](const std::string& why) {
+        if (reason)
+            *reason = why;
+        return false;
+    };
+    if (path.empty() || path.back() == '/')
+        return fail(ErrorText(EINVAL));
+    // A link is written through: the new file replaces the link's target, and the link stays.
+    std::string target;
+    if (!FollowLinks(path, target))
+        return fail(ErrorText(errno));
+    struct stat old;
+    bool hadOld = stat(target.c_str(), &old) == 0;
+    if (hadOld && S_ISDIR(old.st_mode))
+        return fail("it is a folder");
+
+    std::string data;
+    size_t total = 0;
+    for (const std::string& line : lines)
+        total += line.size() + 2;
+    data.reserve(total);
+    for (const std::string& line : lines) {
+        data += line;
+        data += "\r\n";
+    }
+    std::string temp = target + ".tmp" + std::to_string(getpid());
+    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return fail(ErrorText(errno));
+    if (hadOld) {
+        // The new file keeps the old one's mode (and owner, where we may set it).
+        (void)fchmod(fd, old.st_mode & 07777);
+        if (geteuid() == 0)
+            (void)!fchown(fd, old.st_uid, old.st_gid);
+    }
+    int error = 0;
+    if (!WriteAll(fd, data) || fsync(fd) != 0)
+        error = errno;
+    if (close(fd) != 0 && error == 0)
+        error = errno;
+    if (error == 0 && rename(temp.c_str(), target.c_str()) != 0)
+        error = errno;
+    if (error != 0) {
+        unlink(temp.c_str());
+        return fail(ErrorText(error));
+    }
+    SyncFolder(FolderOf(target));
     return true;
+}
+
+SysTextFile SysReadTextCapped(const std::string& path, size_t maxBytes)
+{
+    SysTextFile file;
+    struct stat st;
+    if (path.empty())
+        return file;
+    if (stat(path.c_str(), &st) != 0) {
+        int error = errno;
+        // Absent (a dangling link included), or there but out of reach.
+        if (error != ENOENT && error != ENOTDIR) {
+            file.exists = true;
+            file.reason = ErrorText(error);
+        }
+        return file;
+    }
+    file.exists = true;
+    if (S_ISDIR(st.st_mode)) {
+        file.folder = true;
+        file.reason = "it is a folder";
+        return file;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        file.reason = "it is not a plain file";
+        return file;
+    }
+    int fault = TestFileFault ? TestFileFault(path, 0) : 0;
+    int fd = fault ? -1 : open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        file.reason = ErrorText(fault ? fault : errno);
+        return file;
+    }
+    // Read one byte past the cap, to know whether there is more.
+    size_t expected = st.st_size > 0 ? size_t(st.st_size) : 0;
+    file.text.reserve(std::min(expected, maxBytes) + 1);
+    char buffer[65536];
+    while (file.text.size() <= maxBytes) {
+        size_t want = std::min(sizeof(buffer), maxBytes + 1 - file.text.size());
+        fault = TestFileFault ? TestFileFault(path, 1) : 0;
+        ssize_t n = fault ? (errno = fault, -1) : read(fd, buffer, want);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            file.reason = ErrorText(errno);
+            file.text.clear();
+            file.text.shrink_to_fit();
+            close(fd);
+            return file;
+        }
+        if (n == 0)
+            break;
+        file.text.append(buffer, size_t(n));
+    }
+    close(fd);
+    file.readable = true;
+    if (file.text.size() > maxBytes) {
+        // Only whole lines within the cap count: a line cut in two would be read as damage.
+        file.oversized = true;
+        size_t lastLf = file.text.rfind('\n', maxBytes - 1);
+        file.text.resize(lastLf == std::string::npos ? 0 : lastLf + 1);
+    }
+    return file;
+}
+
+void SysForEachLine(const std::string& text, const std::function<bool(const std::string& line)>& lineFn)
+{
+    std::string line;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t lf = text.find('\n', at);
+        size_t end = lf == std::string::npos ? text.size() : lf;
+        line.assign(text, at, end - at);
+        if (line.find('\r') != std::string::npos)
+            line.erase(std::remove(line.begin(), line.end(), '\r'), line.end());
+        if (!lineFn(line))
+            return;
+        at = end + 1;
+    }
+}
+
+bool SysMoveAside(const std::string& path, std::string& movedTo, std::string& reason)
+{
+    int error = EEXIST;
+    for (int n = 1; n <= 9; ++n) {
+        std::string aside = path + ".bad" + (n == 1 ? "" : std::to_string(n));
+        int result = renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE);
+        if (result != 0 && (errno == EINVAL || errno == ENOSYS)) {
+            // A file system without the no-replace rename: look first, then rename.
+            struct stat st;
+            if (lstat(aside.c_str(), &st) == 0) {
+                errno = EEXIST;
+            } else {
+                result = rename(path.c_str(), aside.c_str());
+            }
+        }
+        if (result == 0) {
+            SyncFolder(FolderOf(path));
+            movedTo = aside;
+            return true;
+        }
+        error = errno;
+        if (error != EEXIST && error != ENOTEMPTY)
+            break;
+    }
+    reason = error == EEXIST || error == ENOTEMPTY ? "every name for a copy is taken" : ErrorText(error);
+    return false;
+}
+
+void SysRemoveStaleTemporaryFiles(const std::string& path)
+{
+    std::string target;
+    if (path.empty() || !FollowLinks(path, target))
+        return;
+    std::string folder = FolderOf(target);
+    size_t slash = target.rfind('/');
+    std::string prefix = (slash == std::string::npos ? target : target.substr(slash + 1)) + ".tmp";
+    DIR* dir = opendir(folder.c_str());
+    if (!dir)
+        return;
+    while (struct dirent* entry = readdir(dir)) {
+        std::string name = entry->d_name;
+        if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0 || name.size() > prefix.size() + 9)
+            continue;
+        std::string digits = name.substr(prefix.size());
+        if (digits.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        pid_t pid = pid_t(std::stol(digits));
+        // A writer that still runs may be about to rename its file into place.
+        bool running = pid > 0 && (kill(pid, 0) == 0 || errno == EPERM);
+        if (pid == getpid() || running)
+            continue;
+        unlink((folder + "/" + name).c_str());
+    }
+    closedir(dir);
 }
 
 // ---- Log files ---------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 // system.h -- files and folders, the clock, sleeping, the random source, dates, memory figures, exit
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,8 +16,30 @@ bool SysDeleteFile(const std::string& path);
 // Text files: one byte per character; readers end a line at LF and drop CR; writers end lines with CR LF.
 bool SysReadLines(const std::string& path, std::vector<std::string>& lines);   // false when it cannot be read
 // Writes the whole file through a temporary file beside it, flushed to disk and renamed over the old
-// one, so the old file survives any failure. False when nothing was replaced.
-bool SysWriteLinesSafely(const std::string& path, const std::vector<std::string>& lines);
+// one, so the old file survives any failure. A symbolic link is written through to its target, and
+// the file keeps its mode. False when nothing was replaced; reason then says why.
+bool SysWriteLinesSafely(const std::string& path, const std::vector<std::string>& lines,
+                         std::string* reason = nullptr);
+
+// A file the player may have damaged, read whole but never more than a cap.
+struct SysTextFile {
+    bool exists = false;      // something is there under that name (a folder too)
+    bool folder = false;      // it is a folder, not a file
+    bool readable = false;    // opened and read to its end, or to the cap
+    bool oversized = false;   // longer than the cap: text holds the lines within the cap only
+    std::string reason;       // why it could not be read (the system's error text)
+    std::string text;         // the bytes read
+};
+SysTextFile SysReadTextCapped(const std::string& path, size_t maxBytes);
+// Calls lineFn for every line of text: lines end at LF, every CR is dropped, and a last line
+// without LF counts. Stops early when lineFn returns false.
+void SysForEachLine(const std::string& text, const std::function<bool(const std::string& line)>& lineFn);
+// Renames a file (or link, or folder) to <path>.bad, or <path>.bad2 ... .bad9 when those names are
+// taken; never replaces anything. The new name, or false and the reason.
+bool SysMoveAside(const std::string& path, std::string& movedTo, std::string& reason);
+// Removes the temporary files SysWriteLinesSafely left beside path (or its link's target) when its
+// process was killed half-way; those of a process still running stay.
+void SysRemoveStaleTemporaryFiles(const std::string& path);
 
 // A log-style file kept open: each line is flushed as it is written.
 int SysOpenLog(const std::string& path);          // creates or empties the file; 0 on failure

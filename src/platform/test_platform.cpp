@@ -233,3 +233,10 @@ void TestSetExitHook(std::function<void(int code)> hook)
 {
     TestExitHook = std::move(hook);
 }
+
+// ---- Files -------------------------------------------------------------------------------------
+
+void TestSetFileFault(std::function<int(const std::string& path, int step)> fault)
+{
+    TestFileFault = std::move(fault);
+}

@@ -54,3 +54,7 @@ void TestFinishSound(int channel);               // the channel reaches its end
 
 // Exit: SysExit calls this hook (it must not return normally: throw from it)
 void TestSetExitHook(std::function<void(int code)> hook);
+
+// Files: a fault to give when a file is opened (step 0) or read (step 1) by SysReadTextCapped: the hook
+// returns the error number to fail with, or 0 to go on normally. An empty hook clears it.
+void TestSetFileFault(std::function<int(const std::string& path, int step)> fault);

@@ -6,16 +6,30 @@
 #include <string_view>
 #include <vector>
 
+#include "frame/frame_routine.h"
 #include "platform/system.h"
 #include "scores/timestamp.h"
 #include "shell/debug_log.h"
+#include "util/player_file.h"
 
 std::list<Scores> ScoreList;
 std::string PlayerName = "Player";
 
 namespace {
 
-const std::string ScoreFileName = "scores.dat";
+constexpr size_t ScoreFileCap = 4 * 1024 * 1024;   // some 40,000 runs
+constexpr size_t ScoreLineCap = 100000;             // two lines a run: bounds the list a hostile file makes
+
+PlayerFile ScoreFile{"scores.dat", ScoreFileCap, ScoreLineCap};
+
+// What went wrong with the file goes to the log and, briefly, to the screen.
+void ReportScoreProblems(const std::vector<std::string>& problems)
+{
+    for (const std::string& text : problems) {
+        LogLine("\t" + text);
+        PostNotice(text, 1);
+    }
+}
 constexpr int Line1FieldCount = 8;
 
 std::string_view TrimSpaces(std::string_view text)
@@ -136,24 +150,29 @@ void ReadScoreLine2(const std::string& line, Scores& record)
 
 void LoadScores()
 {
-    if (!SysFileExists(ScoreFileName))
-        return;
-    std::vector<std::string> lines;
-    if (!SysReadLines(ScoreFileName, lines))
-        return;   // unreadable: what the list holds stays
+    std::string text;
+    std::vector<std::string> problems;
+    bool found = LoadPlayerFile(ScoreFile, text, problems);
+    ReportScoreProblems(problems);
+    if (!found)
+        return;   // absent or unreadable: what the list holds stays
 
     std::list<Scores> loaded;
-    for (size_t i = 0; i < lines.size();) {
-        const std::string& line = lines[i++];
-        if (line.find('|') == std::string::npos)
-            continue;   // a blank or broken line is skipped on its own
-        Scores record;
-        ReadScoreLine1(line, record);
-        if (i < lines.size())
-            ReadScoreLine2(lines[i++], record);
-        loaded.push_back(std::move(record));
-    }
-    lines.clear();
+    bool wantLine2 = false;   // the line just read began a record; this one holds its Best values
+    SysForEachLine(text, [&](const std::string& line) {
+        if (wantLine2) {
+            ReadScoreLine2(line, loaded.back());
+            wantLine2 = false;
+        } else if (line.find('|') != std::string::npos) {
+            loaded.emplace_back();
+            ReadScoreLine1(line, loaded.back());
+            wantLine2 = true;
+        }
+        // A blank or broken line outside a record is skipped on its own.
+        return true;
+    });
+    text.clear();
+    text.shrink_to_fit();
 
     if (ScoreList.empty()) {
         if (!loaded.empty())
@@ -187,9 +206,10 @@ bool SaveScores()
         lines.push_back(ScoreLine1(record));
         lines.push_back(ScoreLine2(record));
     }
-    if (SysWriteLinesSafely(ScoreFileName, lines))
+    std::string problem;
+    if (SavePlayerFile(ScoreFile, lines, problem))
         return true;
-    LogLine("\tCould not write " + ScoreFileName);
+    ReportScoreProblems({problem});
     return false;
 }
 

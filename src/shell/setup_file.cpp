@@ -5,17 +5,30 @@
 #include <string>
 #include <vector>
 
+#include "frame/frame_routine.h"
 #include "input/controls.h"
 #include "platform/system.h"
 #include "shell/debug_log.h"
 #include "shell/startup.h"
+#include "util/player_file.h"
 #include "util/string_helpers.h"
 
 int EngineSettings[EngineSettingCount];
 
 namespace {
 
-const std::string SetupFileName = "Setup.ini";
+constexpr size_t SetupFileCap = 64 * 1024;   // a real one is under 2 kB
+
+PlayerFile SetupFile{"Setup.ini", SetupFileCap};
+
+// What went wrong with the file goes to the log and, briefly, to the screen.
+void ReportSetupProblems(const std::vector<std::string>& problems)
+{
+    for (const std::string& text : problems) {
+        LogLine("\t" + text);
+        PostNotice(text, 1);
+    }
+}
 
 // Numbers in the file are taken as their size only; the sign is dropped.
 int ReadSetupNumber(const std::string& text)
@@ -78,18 +91,22 @@ int ApplySetupLine(const std::string& line)
 int LoadSetup()
 {
     int sawDriver = 0;
-    if (!SysFileExists(SetupFileName))
+    std::string text;
+    std::vector<std::string> problems;
+    bool found = LoadPlayerFile(SetupFile, text, problems);
+    if (found)
+        LogLine("\tReading Setup File");
+    ReportSetupProblems(problems);
+    if (!found)
         return sawDriver;
-    std::vector<std::string> lines;
-    if (!SysReadLines(SetupFileName, lines))
-        return sawDriver;
-    LogLine("\tReading Setup File");
     // An empty file still counts as one empty line, which matches no key.
-    if (lines.empty())
-        lines.push_back("");
-    for (const std::string& line : lines)
+    if (text.empty())
+        ApplySetupLine("");
+    SysForEachLine(text, [&](const std::string& line) {
         if (ApplySetupLine(line))
             sawDriver = 1;
+        return true;
+    });
     return sawDriver;
 }
 
@@ -132,6 +149,8 @@ void SaveSetup()
     // Setup.ini lives in the data folder, one above the game folder. The write goes through a
     // temporary file, so a failed write leaves the previous settings in place.
     SysChangeDir("..");
-    SysWriteLinesSafely(SetupFileName, lines);
+    std::string problem;
+    if (!SavePlayerFile(SetupFile, lines, problem))
+        ReportSetupProblems({problem});
     EnterGameFolder();
 }

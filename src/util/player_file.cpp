@@ -1,0 +1,88 @@
+// player_file.cpp -- the files a player keeps between starts: capped reading, keeping damaged files
+// aside, and saves that never destroy what they cannot read
+#include "util/player_file.h"
+
+#include "platform/system.h"
+
+namespace {
+
+std::string SizeText(size_t bytes)
+{
+    if (bytes >= 1024 * 1024 && bytes % (1024 * 1024) == 0)
+        return std::to_string(bytes / (1024 * 1024)) + " MB";
+    return std::to_string(bytes / 1024) + " kB";
+}
+
+// Moves the file out of the way of the next save, or blocks the saves when it cannot.
+void KeepAside(PlayerFile& file, const std::string& why, std::vector<std::string>& problems)
+{
+    std::string movedTo, reason;
+    if (SysMoveAside(file.name, movedTo, reason)) {
+        size_t slash = movedTo.rfind('/');
+        problems.push_back(file.name + " " + why + ": kept as " +
+                           (slash == std::string::npos ? movedTo : movedTo.substr(slash + 1)));
+        return;
+    }
+    file.savesBlocked = true;
+    file.blockedReason = why + ", and could not be moved aside (" + reason + ")";
+    problems.push_back(file.name + " " + file.blockedReason + ": it is not saved this session");
+}
+
+}  // namespace
+
+bool LoadPlayerFile(PlayerFile& file, std::string& text, std::vector<std::string>& problems)
+{
+    text.clear();
+    // Every load looks afresh: the player may have mended the file since the last one.
+    std::string blockedBefore = file.savesBlocked ? file.blockedReason : "";
+    file.savesBlocked = false;
+    file.blockedReason.clear();
+    SysRemoveStaleTemporaryFiles(file.name);
+    SysTextFile read = SysReadTextCapped(file.name, file.cap);
+    if (!read.exists)
+        return false;
+    std::vector<std::string> found;
+    bool usable = false;
+    if (read.folder) {
+        // A folder holds whatever someone put there: it is left alone, and nothing is saved over it.
+        file.savesBlocked = true;
+        file.blockedReason = "is a folder";
+        found.push_back(file.name + " is a folder: it is not saved this session");
+    } else if (!read.readable) {
+        KeepAside(file, "could not be read (" + read.reason + ")", found);
+    } else {
+        usable = true;
+        text = std::move(read.text);
+        size_t lines = 0, at = 0;
+        bool tooLong = false;
+        while (file.lineCap > 0 && (at = text.find('\n', at)) != std::string::npos) {
+            ++at;
+            if (++lines == file.lineCap) {
+                tooLong = at < text.size();
+                text.resize(at);
+                break;
+            }
+        }
+        if (read.oversized)
+            KeepAside(file, "is over " + SizeText(file.cap) + ", only its start was read", found);
+        else if (tooLong)
+            KeepAside(file, "has over " + std::to_string(file.lineCap) + " lines, only the first were read", found);
+    }
+    // Saves blocked for the same reason as before were reported then.
+    if (!(file.savesBlocked && file.blockedReason == blockedBefore))
+        problems.insert(problems.end(), found.begin(), found.end());
+    return usable;
+}
+
+bool SavePlayerFile(PlayerFile& file, const std::vector<std::string>& lines, std::string& problem)
+{
+    if (file.savesBlocked) {
+        problem = "Not saving " + file.name + ": it " + file.blockedReason;
+        return false;
+    }
+    std::string reason;
+    if (SysWriteLinesSafely(file.name, lines, &reason))
+        return true;
+    problem = "Could not save " + file.name + " (" + reason + ")";
+    return false;
+}
