@@ -11,7 +11,7 @@ PACKAGES=(
   libgtest-dev
   xvfb xdotool x11-utils imagemagick
   python3 python3-pil python3-numpy vorbis-tools sox
-  fonts-open-sans fonts-bebas-neue fonts-dotgothic16
+  fonts-open-sans fonts-dejavu-extra fonts-bebas-neue fonts-dotgothic16
 )
 
 missing=()
