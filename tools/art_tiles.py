@@ -259,7 +259,7 @@ def wall_alpha():
     x, y = L.grid(N, N)
     edge = np.minimum(np.minimum(x, N - x), np.minimum(y, N - y)) / S   # final pixels from the edge
     girder = np.clip((5.0 - edge) / 1.0, 0, 1)
-    pane = 0.30 + 0.25 * np.clip((9.0 - edge) / 4.0, 0, 1)
+    pane = 0.12 + 0.30 * np.clip((9.0 - edge) / 4.0, 0, 1)
     return np.maximum(girder * 0.95, pane)
 
 
