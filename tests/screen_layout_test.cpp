@@ -37,7 +37,7 @@ struct DisplaySize {
     int width, height;
 };
 
-const DisplaySize Sizes[] = {{640, 480}, {800, 600}, {1920, 1080}};
+const DisplaySize Sizes[] = {{640, 480}, {800, 600}, {1024, 768}, {1280, 720}, {1680, 1050}, {1920, 1080}};
 
 bool Inside(const TextBox& t, const Box& b)
 {
