@@ -219,19 +219,42 @@ TEST_F(ScoreTableTest, SelectedRunThatIsPrunedIsNotShown)
     EXPECT_EQ(ScoreTableShown, nullptr);
 }
 
-TEST_F(ScoreTableTest, HoveringTheEndsScrollsWithinLimits)
+// Hovering the left end scrolls toward older runs only until the oldest column stands at the chart's
+// left end; hovering the right end comes back to the newest.
+TEST_F(ScoreTableTest, HoveringTheEndsScrollsUntilTheRunsEnd)
 {
-    AddRun(1, 0);
-    PointAt(W - 12 - InView + 10, H - 80);   // left end
-    for (int frame = 0; frame < 130; ++frame)
-        DrawScoreTable(InView, 0, 0, 0);
-    EXPECT_EQ(ScoreTableScroll, 1000);
-    PointAt(W + 270 - InView + 10, H - 80);   // right end
+    struct Case {
+        int runs;
+        int limit;   // (runs - 1) x 18 - 304, down to a step of 8, at least 0
+    };
+    for (const Case& c : {Case{1, 0}, Case{18, 0}, Case{19, 16}, Case{30, 216}, Case{50, 576}}) {
+        SCOPED_TRACE(c.runs);
+        ScoreList.clear();
+        ScoreTableScroll = 0;
+        for (int age = 0; age < c.runs; ++age)
+            AddRun(age + 1, age);
+        PointAt(W - 12 - InView + 10, H - 80);   // left end
+        for (int frame = 0; frame < 130; ++frame)
+            DrawScoreTable(InView, 0, 0, 0);
+        EXPECT_EQ(ScoreTableScroll, c.limit);
+        // The oldest run's column is still in the chart.
+        const int oldestX = W + 306 - InView + ScoreTableScroll - (c.runs - 1) * 18;
+        EXPECT_GT(oldestX, W - 14 - InView);
+        PointAt(W + 270 - InView + 10, H - 80);   // right end
+        for (int frame = 0; frame < 130; ++frame)
+            DrawScoreTable(InView, 0, 0, 0);
+        EXPECT_EQ(ScoreTableScroll, 0);
+    }
+}
+
+// A scroll left over from a longer list (runs pruned since) comes back within the runs at once.
+TEST_F(ScoreTableTest, ScrollBeyondTheRunsIsPulledBack)
+{
+    for (int age = 0; age < 30; ++age)
+        AddRun(age + 1, age);
+    ScoreTableScroll = 1000;
     DrawScoreTable(InView, 0, 0, 0);
-    EXPECT_EQ(ScoreTableScroll, 992);
-    for (int frame = 0; frame < 130; ++frame)
-        DrawScoreTable(InView, 0, 0, 0);
-    EXPECT_EQ(ScoreTableScroll, 0);
+    EXPECT_EQ(ScoreTableScroll, 216);
 }
 
 TEST_F(ScoreTableTest, ThankYouPanelNeedsMoreThanTenRows)

@@ -3,7 +3,8 @@
 # Every block type is a height map plus a colour map, both periodic over the 64-pixel cell so that
 # columns and rows of blocks join without seams. Ledges (frames 0-7) get full colour, strong relief
 # and a bright lip along the top to stand on; walls (frames 8-15) use the same pattern, dark, flat
-# and a little cooler, so they read as scenery behind the hero.
+# and a little cooler, so they read as scenery behind the hero: a frame of girders round a dim,
+# see-through pane, so the stars of the backdrop shine through the tower's back wall.
 import math
 
 import numpy as np
@@ -252,6 +253,23 @@ def wall_tile(col, h):
     return np.clip(c * np.clip(0.15 / max(lum, 1e-3), 0.6, 1.4), 0, 1)
 
 
+def wall_alpha():
+    """Opacity of a wall cell: solid girders along its edges (neighbouring cells join them into a
+    lattice), a soft shadow inside them, and a mostly clear pane in the middle."""
+    x, y = L.grid(N, N)
+    edge = np.minimum(np.minimum(x, N - x), np.minimum(y, N - y)) / S   # final pixels from the edge
+    girder = np.clip((5.0 - edge) / 1.0, 0, 1)
+    pane = 0.12 + 0.30 * np.clip((9.0 - edge) / 4.0, 0, 1)
+    return np.maximum(girder * 0.95, pane)
+
+
+def wall_shade(c):
+    """Darkens the pane of a wall cell a little more than its girders."""
+    x, y = L.grid(N, N)
+    edge = np.minimum(np.minimum(x, N - x), np.minimum(y, N - y)) / S
+    return c * (0.7 + 0.3 * np.clip((6.0 - edge) / 2.0, 0, 1))[..., None]
+
+
 def make_blocks():
     """Returns build.png: ledges 0-7 then walls 8-15, 64 x 64 each, in one 1024 x 64 row."""
     strip = np.zeros((T, T * 16, 4), dtype=np.float32)
@@ -260,6 +278,9 @@ def make_blocks():
         for variant, maker in ((0, ledge_tile), (1, wall_tile)):
             tile = np.ones((N, N, 4), dtype=np.float32)
             tile[..., :3] = maker(col, h)
+            if variant == 1:
+                tile[..., :3] = wall_shade(tile[..., :3])
+                tile[..., 3] = wall_alpha()
             frame = k + 8 * variant
             strip[:, frame * T:(frame + 1) * T] = L.downsample(tile, S)
     return L.to_image(strip)

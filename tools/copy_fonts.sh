@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # copy_fonts.sh -- copies the three free fonts the game writes with into data/Files/Common,
 # under the file names the game loads, each with its licence text beside it.
-# Needs the Debian packages fonts-open-sans, fonts-bebas-neue and fonts-dotgothic16.
+# Needs the Debian packages fonts-dejavu-extra, fonts-bebas-neue and fonts-dotgothic16.
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -42,6 +42,6 @@ copy_font() {
   echo "copied $base -> $target"
 }
 
-copy_font fonts-open-sans   OpenSans-Semibold.ttf     "SVBasicManual.ttf"        "SVBasicManual-LICENSE.txt"
+copy_font fonts-dejavu-extra DejaVuSansCondensed-Bold.ttf "SVBasicManual.ttf"     "SVBasicManual-LICENSE.txt"
 copy_font fonts-bebas-neue  BebasNeue-Regular.otf     "Blue Highway.ttf"         "Blue Highway-LICENSE.txt"
 copy_font fonts-dotgothic16 DotGothic16-Regular.ttf   "Acknowledge TT QYV.ttf"   "Acknowledge TT QYV-LICENSE.txt"

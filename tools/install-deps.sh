@@ -24,7 +24,7 @@ TEST_PACKAGES=(
 )
 ASSET_PACKAGES=(
   python3 python3-pil python3-numpy vorbis-tools sox
-  fonts-open-sans fonts-bebas-neue fonts-dotgothic16
+  fonts-open-sans fonts-dejavu-extra fonts-bebas-neue fonts-dotgothic16
 )
 
 wanted=()

@@ -1,7 +1,10 @@
 // frame_routine.cpp -- the common end of every frame: hot keys, overlay, pointer, pacing, notices, presenting
 #include "frame/frame_routine.h"
 
+#include <algorithm>
+
 #include "frame/draw_helpers.h"
+#include "frame/text_fit.h"
 #include "music/music.h"
 #include "platform/display.h"
 #include "platform/input.h"
@@ -41,43 +44,60 @@ constexpr int NoticeSpacing = 14;
 constexpr double FrameSlack = 2.0;
 constexpr double FrameMilliseconds = 1000.0 / 60.0;
 
+// Each line keeps to its own band, shrinking at the small window sizes where the fonts are scaled
+// up for legibility and the drawing scale of 1.5 would otherwise stack them on top of each other.
 void DrawOverlay()
 {
+    const float width = static_cast<float>(VirtualWidth / 2);
     GfxSetFont(FontTable[1]);
-    DrawTextAligned(2, 2, std::to_string(SmoothedFps), 0, 0);
+    DrawTextInBox(std::to_string(SmoothedFps), 2, 2, width, 36, 0, 0);
     GfxSetFont(FontTable[2]);
-    DrawTextAligned(2, 40, "Collection : " + std::to_string(CollectedCount), 0, 0);
-    DrawTextAligned(2, 60, "Used Memory : " + std::to_string(SysMemoryAllocated()), 0, 0);
-    DrawTextAligned(2, 80, "Drawn Images : " + std::to_string(DrawCounts[1]) + "/" + std::to_string(DrawLimits[1]), 0, 0);
-    DrawTextAligned(2, 100, "Drawn Glow : " + std::to_string(DrawCounts[2]) + "/" + std::to_string(DrawLimits[2]), 0, 0);
-    DrawTextAligned(2, 120, "Drawn Particles : " + std::to_string(DrawCounts[3]) + "/" + std::to_string(DrawLimits[3]), 0, 0);
-    DrawTextAligned(2, 150, "Hit F12 to remove this", 0, 0);
+    const std::string lines[] = {
+        "Collection : " + std::to_string(CollectedCount),
+        "Used Memory : " + std::to_string(SysMemoryAllocated()),
+        "Drawn Images : " + std::to_string(DrawCounts[1]) + "/" + std::to_string(DrawLimits[1]),
+        "Drawn Glow : " + std::to_string(DrawCounts[2]) + "/" + std::to_string(DrawLimits[2]),
+        "Drawn Particles : " + std::to_string(DrawCounts[3]) + "/" + std::to_string(DrawLimits[3]),
+    };
+    int y = 40;
+    for (const std::string& line : lines) {
+        DrawTextInBox(line, 2, static_cast<float>(y), width, 20, 0, 0);
+        y += 20;
+    }
+    DrawTextInBox("Hit F12 to remove this", 2, 150, width, 20, 0, 0);
 }
 
 // Oldest at the bottom, newer ones stacked above; each shows black on yellow while it is fresh.
+// A font taller than the spacing spreads the notices apart and lifts them, so that each line stays
+// whole and inside the window; a text wider than the window shrinks.
 void DrawNotices()
 {
-    int y = VirtualHeight - 16;
     SetDrawScale(1, 1);
     GfxSetFont(FontTable[3]);
+    const int lineHeight = GfxTextHeight("");
+    const int spacing = std::max(NoticeSpacing, lineHeight);
+    int y = std::min(VirtualHeight - 16, VirtualHeight - spacing);
     for (auto it = NoticeList.begin(); it != NoticeList.end();) {
         ment& notice = *it;
         notice.tick++;
         bool fresh = notice.tick < NoticeHighlightTicks;
+        const int width = GfxTextWidth(notice.txt);
+        const float scale = width > VirtualWidth ? static_cast<float>(VirtualWidth) / static_cast<float>(width) : 1.0f;
         if (fresh) {
             SetDrawColour(255, 255, 0, 0.7f);
         } else {
             SetDrawColour(0, 0, 0, 0.7f);
         }
-        GfxDrawRect(0, static_cast<float>(y), static_cast<float>(GfxTextWidth(notice.txt)),
-                    static_cast<float>(GfxTextHeight(notice.txt)));
+        GfxDrawRect(0, static_cast<float>(y), static_cast<float>(width) * scale, static_cast<float>(lineHeight));
         if (fresh) {
             SetDrawColour(0, 0, 0, 1);
         } else {
             SetDrawColour(255, 255, 255, 1);
         }
+        SetDrawScale(scale, scale);
         GfxDrawText(notice.txt, 0, static_cast<float>(y));
-        y -= NoticeSpacing;
+        SetDrawScale(1, 1);
+        y -= spacing;
         if (notice.tick >= NoticeLifeTicks) {
             it = NoticeList.erase(it);
         } else {

@@ -207,6 +207,7 @@ void RecordRun(int endCode)
 {
     SysSleep(1500);
     PlayState = 0;
+    NameEntryScore = RunScore;
     EnterName();
 
     Scores record;

@@ -143,11 +143,68 @@ int GfxTextHeight(const std::string& text)
     return font ? font->lineHeight : 0;
 }
 
+// Union of the inked cells of the glyphs (each cell less its clear border), pen at 0.
+static bool InkBox(FontRecord& font, const std::string& text, int& left, int& top, int& right, int& bottom)
+{
+    left = top = right = bottom = 0;
+    bool any = false;
+    int pen = 0;
+    for (unsigned char c : text) {
+        const GlyphRecord& g = Glyph(font, c);
+        if (!g.present) continue;
+        if (g.place.width > 2 && g.place.height > 2) {
+            int x0 = pen + g.left + 1, y0 = g.top + 1;
+            int x1 = x0 + g.place.width - 2, y1 = y0 + g.place.height - 2;
+            if (!any) {
+                left = x0, top = y0, right = x1, bottom = y1;
+                any = true;
+            } else {
+                left = std::min(left, x0), top = std::min(top, y0);
+                right = std::max(right, x1), bottom = std::max(bottom, y1);
+            }
+        }
+        pen += g.advance;
+    }
+    return any;
+}
+
+bool GfxTextInk(const std::string& text, int& left, int& top, int& right, int& bottom)
+{
+    left = top = right = bottom = 0;
+    FontRecord* font = FindFont(RenderCurrentFont);
+    return font && InkBox(*font, text, left, top, right, bottom);
+}
+
+static bool RecordingTextBoxes = false;
+static std::vector<TextBox> RecordedTextBoxes;
+
+void GfxRecordTextBoxes(bool on)
+{
+    RecordingTextBoxes = on;
+    if (on) RecordedTextBoxes.clear();
+}
+
+const std::vector<TextBox>& GfxRecordedTextBoxes() { return RecordedTextBoxes; }
+
 void GfxDrawText(const std::string& text, float x, float y)
 {
     if (!RenderBack) return;
     FontRecord* font = FindFont(RenderCurrentFont);
     if (!font) return;
+    if (RecordingTextBoxes) {
+        int left, top, right, bottom;
+        if (InkBox(*font, text, left, top, right, bottom)) {
+            float sx, sy;
+            GfxGetScale(sx, sy);
+            TextBox box;
+            box.text = text;
+            box.left = x + std::min(left * sx, right * sx);
+            box.right = x + std::max(left * sx, right * sx);
+            box.top = y + std::min(top * sy, bottom * sy);
+            box.bottom = y + std::max(top * sy, bottom * sy);
+            RecordedTextBoxes.push_back(box);
+        }
+    }
     Placement p = CurrentPlacement(x, y);
     int pen = 0;
     for (unsigned char c : text) {

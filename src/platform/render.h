@@ -66,6 +66,18 @@ int GfxGetFont();
 int GfxTextWidth(const std::string& text);     // unscaled, in virtual units
 int GfxTextHeight(const std::string& text);
 void GfxDrawText(const std::string& text, float x, float y);  // top-left at (x, y), rotated and scaled about it
+// The inked box of text in the current font, unscaled and relative to the point it would be drawn at;
+// false (and all 0) when no glyph of it leaves ink.
+bool GfxTextInk(const std::string& text, int& left, int& top, int& right, int& bottom);
+
+// Text boxes, for tests that check a screen's layout: while recording is on, every drawn text's inked
+// box is kept in virtual units, scaled as drawn (rotation is not followed; no screen rotates text).
+struct TextBox {
+    std::string text;
+    float left = 0, top = 0, right = 0, bottom = 0;
+};
+void GfxRecordTextBoxes(bool on);                   // switching on also forgets the boxes kept so far
+const std::vector<TextBox>& GfxRecordedTextBoxes();  // in drawing order
 
 // Back buffer
 Pixmap GfxGrabPixmap(int x, int y, int width, int height);   // display pixels

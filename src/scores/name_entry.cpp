@@ -1,10 +1,14 @@
 // name_entry.cpp -- entering the player's name after a run
 #include "scores/name_entry.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <string>
 
 #include "frame/draw_helpers.h"
 #include "frame/frame_routine.h"
+#include "frame/text_fit.h"
 #include "platform/input.h"
 #include "platform/render.h"
 #include "platform/system.h"
@@ -21,6 +25,8 @@ constexpr int KeyReturn = 13;
 constexpr int KeyEscape = 27;
 constexpr int RingSpacing = 48;
 constexpr float BackdropPhaseStep = 0.8f;
+constexpr float OutlineWidth = 3;      // the dark rim that keeps the texts readable on any ring colour
+constexpr int SideMargin = 20;
 
 // The press that ended the run (or confirmed the name) must not act again.
 void WaitForRelease()
@@ -52,7 +58,22 @@ void DrawRings(NameEntryState& state)
     }
 }
 
+// A text in a dark outline: the text drawn in black around its place, then in colour on top.
+void DrawOutlined(const std::string& text, float x, float y, float w, float h, int alignX, int alignY, int r, int g,
+                  int b)
+{
+    SetDrawColour(0, 0, 0, 0.85f);
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            if (dx != 0 || dy != 0)
+                DrawTextInBox(text, x + dx * OutlineWidth, y + dy * OutlineWidth, w, h, alignX, alignY);
+    SetDrawColour(static_cast<float>(r), static_cast<float>(g), static_cast<float>(b), 1);
+    DrawTextInBox(text, x, y, w, h, alignX, alignY);
+}
+
 }  // namespace
+
+int64_t NameEntryScore = 0;
 
 bool NameEntryFrame(NameEntryState& state)
 {
@@ -70,12 +91,25 @@ bool NameEntryFrame(NameEntryState& state)
     if (InKeyHit(KeyBackspace) > 0 && !PlayerName.empty())
         PlayerName.pop_back();
 
-    SetDrawColour(0, 255, 0);
+    const float width = static_cast<float>(W - 2 * SideMargin), left = static_cast<float>(SideMargin);
+    const float middle = static_cast<float>(H / 2);
+    GfxSetFont(FontTable[7]);
+    DrawOutlined("Score: " + std::to_string(NameEntryScore), left, middle - 210, width, 44, 1, 1, 255, 255, 255);
     GfxSetFont(FontTable[6]);
-    DrawTextAligned(W / 2, H / 2 - 100, "Enter Your Name", 1, 1);
+    DrawOutlined("Enter Your Name", left, middle - 140, width, 80, 1, 1, 0, 255, 0);
+
+    // The name without the cursor is what is centred; a name too long for the window shrinks.
     GfxSetFont(FontTable[5]);
     const char* cursor = Clock() % 600 < 300 ? "_" : " ";
-    DrawTextAligned(W / 2 - GfxTextWidth(PlayerName) / 2, H / 2, PlayerName + cursor, 0, 1);
+    const std::string shown = PlayerName + cursor;
+    constexpr float NameHeight = 110;
+    const float scale = TextScaleInBox(PlayerName + "_", width, NameHeight);
+    const float nameLeft = static_cast<float>(W) / 2 - static_cast<float>(GfxTextWidth(PlayerName)) * scale / 2;
+    const float nameWidth = std::max(1.0f, static_cast<float>(W - SideMargin) - nameLeft);
+    DrawOutlined(shown, nameLeft, middle - NameHeight / 2, nameWidth, NameHeight, 0, 1, 0, 255, 0);
+
+    GfxSetFont(FontTable[7]);
+    DrawOutlined("Press Return to confirm", left, middle + 90, width, 44, 1, 1, 255, 255, 255);
 
     return InKeyHit(KeyReturn) > 0 || InMouseDown(1) || InKeyDown(KeyEscape);
 }

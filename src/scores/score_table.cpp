@@ -1,11 +1,13 @@
 // score_table.cpp -- the title screen's chart, ranked list and run details
 #include "scores/score_table.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
 #include "frame/draw_helpers.h"
 #include "frame/frame_routine.h"
+#include "frame/text_fit.h"
 #include "platform/input.h"
 #include "platform/render.h"
 #include "scores/score_file.h"
@@ -24,6 +26,7 @@ const char* const MakerWebAddress = "www.tobrisk.example";
 namespace {
 
 constexpr int ChartHeight = 150;
+constexpr int ChartWidth = 320;
 constexpr int ColumnStep = 18;
 constexpr int ScrollStep = 8;
 constexpr int ScrollLimit = 1000;
@@ -31,6 +34,21 @@ constexpr int RankedRowSelection = 1000;   // ScoreTableSelection 1000 + i names
 constexpr int ThanksRowThreshold = 10;
 constexpr int ChartPointIcon = 7;            // icon frame of a chart point
 constexpr int MaxBadgeBits = 32;
+constexpr int RowHeight = 17;
+constexpr int RowInset = 4;                  // rows start where the panel does, 4 below their nominal top
+constexpr int ScoreNameGap = 10;             // between a listed name and its score
+constexpr int ThanksLineHeight = 18;
+constexpr int PanelMargin = 4;               // text keeps this far inside its panel
+
+// The farthest the chart scrolls: until its oldest column stands at the chart's left end.
+int ScrollLimitFor(int columns)
+{
+    int limit = (columns - 1) * ColumnStep - (ChartWidth - ColumnStep) - 2;
+    limit -= limit % ScrollStep;
+    if (limit < 0)
+        return 0;
+    return limit > ScrollLimit ? ScrollLimit : limit;
+}
 
 bool Matches(const Scores& record, int gameMode, int level, int gameFlags)
 {
@@ -95,6 +113,9 @@ void DrawThanks(int S)
     GfxDrawRect(static_cast<float>(W - 12 - S), 0, 330, 200);
     GfxSetFont(FontTable[1]);
     const int x = W - 10 - (S + 2) / 2;
+    // The lines centre on x, which slides at half the panel's pace; each keeps inside the panel.
+    const int panelLeft = W - 12 - S, panelRight = W + 318 - S;
+    const int half = std::min(x - panelLeft, panelRight - x) - PanelMargin;
     struct Line {
         int y, r, g, b;
         std::string text;
@@ -110,27 +131,37 @@ void DrawThanks(int S)
     };
     for (const Line& line : lines) {
         SetDrawColour(static_cast<float>(line.r), static_cast<float>(line.g), static_cast<float>(line.b));
-        DrawTextAligned(x, line.y, line.text, 1, 1);
+        const int height = line.text == MakerWebAddress ? 2 * ThanksLineHeight : ThanksLineHeight;
+        DrawTextInBox(line.text, static_cast<float>(x - half), static_cast<float>(line.y - height / 2),
+                      static_cast<float>(2 * half), static_cast<float>(height), 1, 1);
     }
 }
 
 void DrawDetails(const Scores& record, int S)
 {
     const int W = VirtualWidth, H = VirtualHeight;
-    SetDrawColour(255, 255, 255, 0.6f);
+    const float left = static_cast<float>(W - 6 - S), right = static_cast<float>(W + 314 - S);
+    const float width = right - left;
+    // Nearly opaque, so neither the tunnel nor anything behind tints the text.
+    SetDrawColour(255, 255, 255, 0.92f);
     GfxDrawRect(static_cast<float>(W - 12 - S), static_cast<float>(H - 576), 330, 140);
+    SetDrawColour(0, 0, 0, 0.5f);
+    GfxDrawLine(static_cast<float>(W - 12 - S), static_cast<float>(H - 436), static_cast<float>(W + 318 - S),
+                static_cast<float>(H - 436));
     GfxSetFont(FontTable[1]);
-    SetDrawColour(80, 80, 0);
-    DrawTextAligned(W - 6 - S, H - 572, record.Name, 0, 0);
+    SetDrawColour(80, 80, 0, 1);
+    DrawTextInBox(record.Name, left, static_cast<float>(H - 572), width, 20, 0, 0);
     SetDrawColour(0, 0, 80);
-    DrawTextAligned(W + 314 - S, H - 551, std::to_string(record.Score), 2, 0);
+    constexpr float ScoreWidth = 196;
+    DrawTextInBox(std::to_string(record.Score), right - ScoreWidth, static_cast<float>(H - 550), ScoreWidth, 22, 2, 0);
     GfxSetFont(FontTable[4]);
     SetDrawColour(0, 80, 0);
     if (record.Best[30] == 1)
-        DrawTextAligned(W - 6 - S, H - 526, "Complete!", 0, 1);
+        DrawTextInBox("Complete!", left, static_cast<float>(H - 536), width - ScoreWidth - 4, 20, 0, 1);
     SetDrawColour(0, 0, 0);
     GfxSetFont(FontTable[3]);
-    DrawTextAligned(W - 6 - S, H - 440, DateText(record.Timestamp) + ", " + TimeText(record.Timestamp), 0, 2);
+    DrawTextInBox(DateText(record.Timestamp) + ", " + TimeText(record.Timestamp), left, static_cast<float>(H - 462),
+                  width, 21, 0, 2);
     SetDrawScale(0.28f);
     SetDrawColour(255, 255, 255, 1);
     const uint32_t badges = static_cast<uint32_t>(record.Badges);
@@ -164,6 +195,7 @@ int DrawScoreTable(int slide, int gameMode, int level, int gameFlags)
     int previousX = 0, previousY = 0;
     int k = 0;
     bool pruned = false;
+    int columns = 0;
     for (auto it = ScoreList.begin(); it != ScoreList.end();) {
         Scores& record = *it;
         if (!Matches(record, gameMode, level, gameFlags)) {
@@ -176,7 +208,11 @@ int DrawScoreTable(int slide, int gameMode, int level, int gameFlags)
         if (k == ScoreTableSelection && selected == nullptr)
             selected = &record;
         const bool drop = k > ChartKeptRuns && !IsRanked(&record);
-        if (x > W - 14 - S) {
+        if (!drop)
+            ++columns;
+        if (x > W + 306 - S) {
+            x -= ColumnStep;   // scrolled past the chart's right end: not drawn
+        } else if (x > W - 14 - S) {
             const int h = ColumnHeight(record.Score, best);
             const int y = H - 10 - h;
             SetDrawColour(static_cast<float>(255 - h), 255, 80, 1);
@@ -215,8 +251,12 @@ int DrawScoreTable(int slide, int gameMode, int level, int gameFlags)
         SaveScores();
 
     // Hovering the left end shows older runs; hovering the right end returns.
-    if (MouseOver(W - 12 - S, H - 160, 32, ChartHeight) && ScoreTableScroll < ScrollLimit)
+    // Scrolling stops where the recorded runs end.
+    const int scrollLimit = ScrollLimitFor(columns);
+    if (MouseOver(W - 12 - S, H - 160, 32, ChartHeight) && ScoreTableScroll < scrollLimit)
         ScoreTableScroll += ScrollStep;
+    if (ScoreTableScroll > scrollLimit)
+        ScoreTableScroll = scrollLimit;
     if (MouseOver(W + 270 - S, H - 160, 62, ChartHeight) && ScoreTableScroll > 0)
         ScoreTableScroll -= ScrollStep;
 
@@ -231,18 +271,24 @@ int DrawScoreTable(int slide, int gameMode, int level, int gameFlags)
         if (i == ScoreTableSelection - RankedRowSelection && selected == nullptr)
             selected = record;
         SetDrawColour(255, 255, 255, 1);
-        const int y = H - 436 + (i - 1) * 17;
+        const int y = H - 436 + (i - 1) * RowHeight;
         const int left = W - 6 - S, right = W + 314 - S;
         if (MouseOver(left, y, 320, 18)) {
             selected = record;
             if (mouseHeld)
                 ScoreTableSelection = RankedRowSelection + i;
         }
-        DrawTextAligned(left, y, record->Name.substr(0, 24), 0, 0);
-        DrawTextAligned(right, y, PaddedScore(record->Score), 2, 0);
+        // The score keeps its size; a long name shrinks to the room left of it.
+        const float top = static_cast<float>(y + RowInset), textRight = static_cast<float>(right - 2);
+        const std::string score = PaddedScore(record->Score);
+        const float scoreScale = TextScaleInBox(score, ChartWidth, RowHeight);
+        const float scoreWidth = static_cast<float>(GfxTextWidth(score)) * scoreScale;
+        DrawTextInBox(score, textRight - scoreWidth, top, scoreWidth, RowHeight, 2, 0);
+        DrawTextInBox(record->Name.substr(0, 24), static_cast<float>(left), top,
+                      textRight - scoreWidth - ScoreNameGap - static_cast<float>(left), RowHeight, 0, 0);
         if (selected == record) {
             SetDrawColour(255, 255, 255, 0.3f);
-            GfxDrawRect(static_cast<float>(left), static_cast<float>(y), 320, 17);
+            GfxDrawRect(static_cast<float>(left), top, 320, RowHeight);
         }
     }
 

@@ -2,6 +2,7 @@
 #include "shell/farewell.h"
 
 #include "frame/draw_helpers.h"
+#include "frame/text_fit.h"
 #include "input/controls.h"
 #include "platform/display.h"
 #include "platform/input.h"
@@ -21,34 +22,38 @@ struct FarewellText {
     int font;              // FontTable entry
     int r, g, b;
     float alpha;
-    int x, y;
+    int x, y;              // top-left of the text's box
+    int w, h;              // the box; a text too large for it shrinks
     const char* text;
 };
 
-// Drawn in this order: the two shadows first, then the texts over them.
+
+// Drawn in this order: the two shadows first, then the texts over them. The boxes keep every text
+// inside the window and off both logos.
 constexpr FarewellText FarewellTexts[] = {
-    {6, 0, 0, 0, 0.8f, 2, 222, "Thanks for Playing"},
-    {7, 0, 0, 0, 0.8f, 52, 276, "Send Feedback!"},
-    {6, 255, 255, 255, 1.0f, 0, 220, "Thanks for Playing"},
-    {7, 255, 255, 255, 1.0f, 50, 274, "Send Feedback!"},
-    {8, 180, 255, 255, 1.0f, 320, 4, "This Game is Free"},
-    {9, 180, 255, 255, 1.0f, 270, 44, "I do not ask for money."},
-    {9, 180, 255, 255, 1.0f, 270, 64, "I create these games for fun."},
-    {9, 180, 255, 255, 1.0f, 270, 84, "All I ask is that players send some feedback."},
-    {9, 180, 255, 255, 1.0f, 270, 104, "A comment, an email, a vote."},
-    {9, 180, 255, 255, 1.0f, 270, 134, "Do the right thing."},
-    {9, 180, 255, 255, 1.0f, 270, 164, "Support Homebrew games by"},
-    {9, 180, 255, 255, 1.0f, 270, 184, "saying thanks to their developers."},
+    {6, 0, 0, 0, 0.8f, 10, 222, 620, 74, "Thanks for Playing"},
+    {7, 0, 0, 0, 0.8f, 52, 306, 540, 40, "Send Feedback!"},
+    {6, 255, 255, 255, 1.0f, 8, 220, 620, 74, "Thanks for Playing"},
+    {7, 255, 255, 255, 1.0f, 50, 304, 540, 40, "Send Feedback!"},
+    {8, 180, 255, 255, 1.0f, 160, 4, 472, 38, "This Game is Free"},
+    {9, 180, 255, 255, 1.0f, 160, 48, 472, 19, "I do not ask for money."},
+    {9, 180, 255, 255, 1.0f, 160, 68, 472, 19, "I create these games for fun."},
+    {9, 180, 255, 255, 1.0f, 160, 88, 472, 19, "All I ask is that players send some feedback."},
+    {9, 180, 255, 255, 1.0f, 160, 108, 472, 19, "A comment, an email, a vote."},
+    {9, 180, 255, 255, 1.0f, 160, 138, 472, 19, "Do the right thing."},
+    {9, 180, 255, 255, 1.0f, 160, 168, 472, 19, "Support Homebrew games by"},
+    {9, 180, 255, 255, 1.0f, 160, 188, 472, 19, "saying thanks to their developers."},
 };
 
-// Closing the game's display took its fonts with it; the thank-you fonts are loaded again from the
-// common folder at the sizes the game's display used.
+// Closing the game's display took its fonts with it. The thank-you fonts are loaded again from the
+// common folder at sizes made for this window, whatever size the game's display had, so the texts
+// keep their proportion to the window and the logos.
 void ReloadFarewellFonts()
 {
-    FontTable[6] = GfxLoadFont("Blue Highway.ttf", ScaledFontSize(72, FontScaleA));
-    FontTable[7] = GfxLoadFont("Blue Highway.ttf", ScaledFontSize(32, FontScaleA));
-    FontTable[8] = GfxLoadFont("SVBasicManual.ttf", ScaledFontSize(32, FontScaleA));
-    FontTable[9] = GfxLoadFont("SVBasicManual.ttf", ScaledFontSize(14, FontScaleA));
+    FontTable[6] = GfxLoadFont("Blue Highway.ttf", 84);
+    FontTable[7] = GfxLoadFont("Blue Highway.ttf", 44);
+    FontTable[8] = GfxLoadFont("SVBasicManual.ttf", 36);
+    FontTable[9] = GfxLoadFont("SVBasicManual.ttf", 18);
 }
 
 void DrawFarewellScreen()
@@ -71,15 +76,16 @@ void DrawFarewellScreen()
     GfxSetImageHandle(SiteLogoImage, 0, 0);
     ReloadFarewellFonts();
 
-    SetDrawScale(0.5f, 0.5f);
+    SetDrawScale(FarewellLogoScale, FarewellLogoScale);
     GfxDrawImage(MakerLogoImage, 0, 0, 0);
-    GfxDrawImage(SiteLogoImage, 384, 224, 0);
+    GfxDrawImage(SiteLogoImage, FarewellSiteLogoX, FarewellSiteLogoY, 0);
     SetDrawScale(1.0f, 1.0f);
 
     for (const FarewellText& line : FarewellTexts) {
         GfxSetFont(FontTable[line.font]);
         SetDrawColour(static_cast<float>(line.r), static_cast<float>(line.g), static_cast<float>(line.b), line.alpha);
-        DrawTextAligned(line.x, line.y, line.text, 0, 0);
+        DrawTextInBox(line.text, static_cast<float>(line.x), static_cast<float>(line.y), static_cast<float>(line.w),
+                      static_cast<float>(line.h), 0, 0);
     }
     VidPresent(true);
 }

@@ -2,3 +2,8 @@
 #pragma once
 
 [[noreturn]] void Farewell();
+
+// The logos of the thank-you window, drawn by their top-left corners at this scale: the maker's at
+// (0, 0), the site's in the lower half, clear of the thank-you lines.
+constexpr float FarewellLogoScale = 0.5f;
+constexpr int FarewellSiteLogoX = 215, FarewellSiteLogoY = 372;

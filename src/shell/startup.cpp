@@ -70,7 +70,7 @@ void FillCredits()
     AddCredit("using Tobrisk's Framework");
     AddCredit("");
     AddCredit("Graphics");
-    AddCredit("Font : SVBasicManual by Steve Matteson");
+    AddCredit("Font : SVBasicManual by DejaVu");
     AddCredit("Font : Blue Highway by Dharma Type");
     AddCredit("Font : Acknowledge TT by Fontworks");
     AddCredit("All other graphics by Tobrisk");

@@ -1,10 +1,12 @@
 // title_screen.cpp -- the home screen: tunnel, credits, score table, start prompt and logo
 #include "shell/title_screen.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "frame/draw_helpers.h"
 #include "frame/frame_routine.h"
+#include "frame/text_fit.h"
 #include "game/game_assets.h"
 #include "game/game_loop.h"
 #include "input/controls.h"
@@ -34,6 +36,10 @@ namespace {
 constexpr int KeyEscape = 27;
 constexpr int SlideFrames = 32;
 constexpr int TunnelRingSpacing = 48;
+constexpr int CreditLineHeight = 20;
+constexpr int PanelMargin = 4;         // text keeps this far inside its panel
+constexpr int ScorePanelReach = 332;   // the score table's panels reach this far in from the right edge
+constexpr int OverlayBottom = 176;     // the debug overlay's lines end above this
 
 // Any of these slots of any player starts a run; also the order the prompt looks for a bound one.
 constexpr int StartSlots[] = {SlotAction1, SlotAction2, SlotAction3, SlotAction4, SlotUp, SlotDown, SlotLeft, SlotRight};
@@ -94,13 +100,31 @@ void DrawCredits(int h)
 
     SetDrawColour(255, 255, 255, 1.0f);
     GfxSetFont(FontTable[3]);
+    // A line too wide for the panel shrinks rather than spill over its edge.
+    const float left = static_cast<float>(10 + PanelMargin - hidden), width = static_cast<float>(panelWidth - 2 * PanelMargin);
     for (int i = 1; i <= CreditCount && i < CreditLineCount; ++i)
-        DrawTextAligned((panelWidth / 2 + 5) - hidden, h - 428 + (i - 1) * 20, CreditLines[i], 1, 0);
+        DrawTextInBox(CreditLines[i], left, static_cast<float>(h - 428 + (i - 1) * CreditLineHeight), width,
+                      CreditLineHeight, 1, 0);
 
-    // At the default window size the hint blinks yellow and white.
+    // At the default window size the hint blinks yellow and white. The debug overlay takes the
+    // top-left corner while it is on, so the hint steps down below it.
     if (EngineSettings[5] == 800 && Clock() % 800 < 400)
         SetDrawColour(255, 255, 0, 1.0f);
-    DrawTextAligned(4, 4, "Hit [Tab] for settings", 0, 0);
+    const float hintTop = OverlayOn == 1 ? OverlayBottom : 4;
+    DrawTextInBox("Hit [Tab] for settings", 4, hintTop, static_cast<float>(VirtualWidth / 2), 24, 0, 0);
+}
+
+// The prompt sits between the credits panel and the score table; a long control name shrinks it.
+void DrawStartPrompt(int w, int h, int rise)
+{
+    const int creditsRight = DisplayWidth >= 900 ? 330 : 426;
+    const int half = std::min(w / 2 - creditsRight, w - ScorePanelReach - w / 2) - 2 * PanelMargin;
+    SetDrawColour(255, 255, 255, 1.0f);
+    GfxSetFont(FontTable[7]);
+    const float middle = static_cast<float>(h) * 0.75f + static_cast<float>(rise);
+    constexpr float PromptHeight = 48;
+    DrawTextInBox(StartPromptText(), static_cast<float>(w / 2 - half), middle - PromptHeight / 2,
+                  static_cast<float>(2 * half), PromptHeight, 1, 1);
 }
 
 void PlayOneRun(int w, int h)
@@ -149,6 +173,13 @@ int TitleScreenFrame()
     ResetDrawState();
     if (TitleSlide < SlideFrames)
         ++TitleSlide;
+
+    // The logo lies under the panels, so the thank-you lines and a run's details stay readable
+    // where its ends reach them.
+    SetDrawScale(1.4f);
+    GfxDrawImage(GameLogoImage, static_cast<float>(w / 2), static_cast<float>((h / 2 - 160) - (800 - TitleSlide * 25)), 0);
+    ResetDrawState();
+
     DrawCredits(h);
 
     DrawScoreTable(TitleSlide * 10, CurrentGameMode, CurrentLevel, CurrentGameFlags);
@@ -157,11 +188,7 @@ int TitleScreenFrame()
     if (MusicChannel == 0)
         StartMusicTrack(TitleMusic);
 
-    int rise = 800 - TitleSlide * 25;   // prompt and logo travel in from 800 units away
-    SetDrawColour(255, 255, 255, 1.0f);
-    GfxSetFont(FontTable[7]);
-    DrawTextAligned(w / 2, static_cast<int>(static_cast<float>(h) * 0.75f + static_cast<float>(rise)),
-                    StartPromptText(), 1, 1);
+    DrawStartPrompt(w, h, 800 - TitleSlide * 25);   // the prompt rises from 800 units below
 
     // The poll of the previous frame decides, so a run starts the frame after a control is seen.
     if (TitleStartHeld == 1 && TitleStartLatch == 0 && SettingsPanelOffset < -250)
@@ -172,10 +199,6 @@ int TitleScreenFrame()
         TitleStartLatch = 0;
 
     CurrentGameMode = 0;
-    SetDrawScale(1.4f);
-    rise = 800 - TitleSlide * 25;   // back to the start after a run
-    GfxDrawImage(GameLogoImage, static_cast<float>(w / 2), static_cast<float>((h / 2 - 160) - rise), 0);
-
     FinishFrame(TargetFrameRate, 1, 1);
 
     bool escapeHeld = InKeyDown(KeyEscape);

@@ -1,0 +1,13 @@
+// text_fit.h -- drawing a text inside a box, shrunk when the box cannot hold it at the font's size
+#pragma once
+#include <string>
+
+// Draws text in the current font, colour and scale so that its ink lies inside the box (x, y, w, h),
+// in virtual units; the text is scaled down (never up) when it is wider or taller than the box, and
+// placed in it by alignX (0 left, 1 centre, 2 right) and alignY (0 top, 1 middle, 2 bottom). The height
+// reserved is that of the font's tallest and deepest common letters, so texts of one row line up.
+// Leaves the draw scale as it found it; returns the scale the text was drawn at.
+float DrawTextInBox(const std::string& text, float x, float y, float w, float h, int alignX, int alignY);
+
+// The scale at which DrawTextInBox would draw text in a box w x h.
+float TextScaleInBox(const std::string& text, float w, float h);

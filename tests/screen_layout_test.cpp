@@ -1,0 +1,305 @@
+// screen_layout_test.cpp -- every text of the title, the run details, the name entry and the farewell
+// window lies inside its panel and the window, and no two texts overlap, at small and large displays
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "frame/frame_routine.h"
+#include "game/game_assets.h"
+#include "platform/display.h"
+#include "platform/input.h"
+#include "platform/render.h"
+#include "platform/system.h"
+#include "platform/test_platform.h"
+#include "scores/name_entry.h"
+#include "scores/score_file.h"
+#include "scores/score_table.h"
+#include "settings_menu/settings_menu.h"
+#include "shell/common_assets.h"
+#include "shell/debug_log.h"
+#include "shell/display_setup.h"
+#include "shell/farewell.h"
+#include "shell/setup_file.h"
+#include "shell/startup.h"
+#include "shell/title_screen.h"
+#include "test_support.h"
+
+namespace {
+
+struct Box {
+    float left, top, right, bottom;
+    std::string name;
+};
+
+struct DisplaySize {
+    int width, height;
+};
+
+const DisplaySize Sizes[] = {{640, 480}, {800, 600}, {1024, 768}, {1280, 720}, {1680, 1050}, {1920, 1080}};
+
+bool Inside(const TextBox& t, const Box& b)
+{
+    return t.left >= b.left && t.right <= b.right && t.top >= b.top && t.bottom <= b.bottom;
+}
+
+bool Overlap(const TextBox& a, const TextBox& b)
+{
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+std::string Describe(const TextBox& t)
+{
+    return "\"" + t.text + "\" at (" + std::to_string(t.left) + ", " + std::to_string(t.top) + ") - (" +
+           std::to_string(t.right) + ", " + std::to_string(t.bottom) + ")";
+}
+
+// A text drawn again as its own outline or shadow is one text: overlapping boxes of the same
+// string merge.
+std::vector<TextBox> MergeOutlines(const std::vector<TextBox>& drawn)
+{
+    std::vector<TextBox> texts;
+    for (const TextBox& box : drawn) {
+        bool merged = false;
+        for (TextBox& t : texts) {
+            if (t.text == box.text && Overlap(t, box)) {
+                t.left = std::min(t.left, box.left), t.top = std::min(t.top, box.top);
+                t.right = std::max(t.right, box.right), t.bottom = std::max(t.bottom, box.bottom);
+                merged = true;
+                break;
+            }
+        }
+        if (!merged)
+            texts.push_back(box);
+    }
+    return texts;
+}
+
+// Every text lies inside the window and inside the smallest panel that holds its centre; no two texts
+// overlap; no text touches a box it must stay clear of. Returns the number of texts in each panel.
+std::vector<int> CheckLayout(const std::vector<TextBox>& drawn, const Box& window, const std::vector<Box>& panels,
+                             const std::vector<Box>& keepClear = {})
+{
+    const std::vector<TextBox> texts = MergeOutlines(drawn);
+    std::vector<int> counts(panels.size(), 0);
+    for (const TextBox& t : texts) {
+        EXPECT_TRUE(Inside(t, window)) << Describe(t) << " leaves the window";
+        const float cx = (t.left + t.right) / 2, cy = (t.top + t.bottom) / 2;
+        int home = -1;
+        for (size_t i = 0; i < panels.size(); ++i) {
+            const Box& p = panels[i];
+            if (cx < p.left || cx > p.right || cy < p.top || cy > p.bottom)
+                continue;
+            if (home < 0 || (p.right - p.left) * (p.bottom - p.top) <
+                                (panels[home].right - panels[home].left) * (panels[home].bottom - panels[home].top))
+                home = static_cast<int>(i);
+        }
+        if (home >= 0) {
+            counts[home]++;
+            EXPECT_TRUE(Inside(t, panels[home])) << Describe(t) << " spills out of the " << panels[home].name;
+        }
+        for (const Box& b : keepClear) {
+            TextBox area{"", b.left, b.top, b.right, b.bottom};
+            EXPECT_FALSE(Overlap(t, area)) << Describe(t) << " covers the " << b.name;
+        }
+    }
+    for (size_t i = 0; i < texts.size(); ++i)
+        for (size_t j = i + 1; j < texts.size(); ++j)
+            EXPECT_FALSE(Overlap(texts[i], texts[j])) << Describe(texts[i]) << " overlaps " << Describe(texts[j]);
+    return counts;
+}
+
+// The game's display at one size with the common fonts and the game's logo loaded as start-up
+// loads them, on the title screen with its panels fully in view.
+class ScreenLayout : public ::testing::TestWithParam<DisplaySize> {
+protected:
+    int W = 0, H = 0;
+
+    void SetUp() override
+    {
+        UseHeadlessPlatform();
+        const DisplaySize size = GetParam();
+        MakeGameTree("screen_layout_" + std::to_string(size.width));
+        TestReleaseAll();
+        TestSetInputScript(nullptr);
+        VidClose();
+        VidSelectEngine(EngineSoftware);
+        ASSERT_TRUE(VidOpen(size.width, size.height, 0, 60));
+        DisplayWidth = size.width;
+        DisplayHeight = size.height;
+        EngineSettings[5] = size.width;
+        ChooseVirtualArea();
+        W = VirtualWidth;
+        H = VirtualHeight;
+        CommonLoaded = 1;   // no splash
+        LoadCommonAssets();
+        GameLogoImage = GfxLoadAnimImage("logo.png", 783, 262, 0, 1);
+        ScoreList.clear();
+        OverlayOn = 0;
+        NoticeList.clear();
+        SettingsOpen = 0;
+        SettingsPanelOffset = -300;
+        PlayState = 0;
+        TitleSlide = TitleStartHeld = TitleStartLatch = TitleEscapeLatch = 0;
+        ScoreTableScroll = ScoreTableSelection = 0;
+        TestMouseMove(static_cast<float>(W / 2), static_cast<float>(H / 2));
+        TestMouseButton(1, false);
+    }
+
+    void TearDown() override
+    {
+        GfxRecordTextBoxes(false);
+        TestReleaseAll();
+    }
+
+    // 40 runs, the first ones with long names and the best a twelve-digit score; one completed.
+    static void RecordForty()
+    {
+        const char* names[] = {"WWWWWWWWWWWWWWWWWWWWWWWWWWWWWW", "Maximilian Alexander von Habsburg-Lothringen",
+                               "mmmmmmmmmmmmmmmmmmmmmmmmmm", "Player", "Ann", "Quentin Jägermeister-Üllmann"};
+        for (int i = 0; i < 40; ++i) {
+            Scores run;
+            run.Name = i < 6 ? names[i] : "Run " + std::to_string(i);
+            run.Score = i == 0 ? 999999999999LL : 100000LL * (40 - i) + 4321;
+            run.Timestamp = 400000000LL + 86400LL * i;
+            run.Badges = i == 0 ? 0xFFFF : 5;
+            run.Best[30] = i == 0 ? 1 : 0;
+            ScoreList.push_back(run);
+        }
+    }
+
+    // Runs title frames until the panels rest, then records the text of one more frame.
+    std::vector<TextBox> TitleTexts()
+    {
+        for (int frame = 0; frame < 40; ++frame)
+            TitleScreenFrame();
+        GfxRecordTextBoxes(true);
+        TitleScreenFrame();
+        GfxRecordTextBoxes(false);
+        return GfxRecordedTextBoxes();
+    }
+
+    Box Window() const { return {0, 0, static_cast<float>(W), static_cast<float>(H), "window"}; }
+    int CreditsWidth() const { return DisplayWidth >= 900 ? 320 : 416; }
+
+    std::vector<Box> TitlePanels() const
+    {
+        const float w = static_cast<float>(W), h = static_cast<float>(H);
+        return {
+            {10, h - 430, 10.0f + CreditsWidth(), h - 8, "credits panel"},
+            {w - 328, h - 432, w - 6, h - 10, "score panel"},
+            {w - 332, 0, w - 2, 200, "thank-you panel"},
+            {w - 332, h - 576, w - 2, h - 436, "details box"},
+        };
+    }
+};
+
+TEST_P(ScreenLayout, TitleWithFortyRunsKeepsEveryTextInItsPanel)
+{
+    RecordForty();
+    const std::vector<int> counts = CheckLayout(TitleTexts(), Window(), TitlePanels());
+    int credits = 0;
+    for (int i = 1; i <= CreditCount && i < CreditLineCount; ++i)
+        credits += CreditLines[i].find_first_not_of(' ') != std::string::npos ? 1 : 0;
+    EXPECT_GT(credits, 0);
+    EXPECT_EQ(counts[0], credits);
+    EXPECT_EQ(counts[1], 2 * ListedScoreRows);     // a name and a score on every listed row
+    EXPECT_EQ(counts[2], 7);                       // the thank-you lines
+    EXPECT_EQ(counts[3], 0);                       // nothing hovered, no details
+}
+
+TEST_P(ScreenLayout, RunDetailsStayInTheirBoxOverAnyRow)
+{
+    RecordForty();
+    // The pointer on the first ranked row (the longest name) and on a plain row further down.
+    for (int row : {1, 5}) {
+        SCOPED_TRACE(row);
+        TestMouseMove(static_cast<float>(W - 200), static_cast<float>(H - 436 + (row - 1) * 17 + 9));
+        const std::vector<int> counts = CheckLayout(TitleTexts(), Window(), TitlePanels());
+        EXPECT_EQ(counts[3], row == 1 ? 4 : 3);   // name, score, date and, for a completed run, "Complete!"
+    }
+}
+
+TEST_P(ScreenLayout, OverlayAndNoticesKeepClearOfTheTitleTexts)
+{
+    RecordForty();
+    OverlayOn = 1;
+    for (int frame = 0; frame < 40; ++frame)
+        TitleScreenFrame();
+    const std::vector<std::string> posted = {"Can't set to fullscreen in this resolution.",
+                                             "Screenshot saved as Vodod Pilko 12 Dec 2026 14-40-00.png"};
+    for (const std::string& text : posted)
+        PostNotice(text, 1);
+    GfxRecordTextBoxes(true);
+    TitleScreenFrame();
+    GfxRecordTextBoxes(false);
+    OverlayOn = 0;
+    // The one exception the layout forces: notices pass over whatever screen shows, each on a box of
+    // its own, so they are held to the window and to each other only.
+    std::vector<TextBox> notices, others;
+    for (const TextBox& t : GfxRecordedTextBoxes())
+        (std::find(posted.begin(), posted.end(), t.text) != posted.end() ? notices : others).push_back(t);
+    EXPECT_EQ(notices.size(), posted.size());
+    CheckLayout(notices, Window(), {});
+    const std::vector<int> counts = CheckLayout(others, Window(), TitlePanels());
+    EXPECT_EQ(counts[1], 2 * ListedScoreRows);
+}
+
+TEST_P(ScreenLayout, NameEntryShowsScoreNameAndHintApart)
+{
+    for (const char* name : {"Player", "Maximilian Alexander von Habsburg-Lothringen the Third"}) {
+        SCOPED_TRACE(name);
+        PlayerName = name;
+        NameEntryScore = 987654321;
+        NameEntryState state;
+        GfxRecordTextBoxes(true);
+        NameEntryFrame(state);
+        GfxRecordTextBoxes(false);
+        const std::vector<TextBox> drawn = GfxRecordedTextBoxes();
+        CheckLayout(drawn, Window(), {});
+        std::vector<std::string> shown;
+        for (const TextBox& t : MergeOutlines(drawn))
+            shown.push_back(t.text);
+        EXPECT_EQ(std::count(shown.begin(), shown.end(), "Score: 987654321"), 1);
+        EXPECT_EQ(std::count(shown.begin(), shown.end(), "Press Return to confirm"), 1);
+        EXPECT_EQ(shown.size(), 4u);
+    }
+}
+
+TEST_P(ScreenLayout, FarewellTextsStayInTheWindowAndOffTheLogos)
+{
+    OpenDebugLog();
+    // The logos' sizes as the files have them, placed as the farewell window places them.
+    Pixmap maker, site;
+    ASSERT_TRUE(LoadPixmapPNG("../Common/logo.png", maker));
+    ASSERT_TRUE(LoadPixmapPNG("../Common/Velmont.png", site));
+    const std::vector<Box> logos = {
+        {0, 0, maker.width * FarewellLogoScale, maker.height * FarewellLogoScale, "maker's logo"},
+        {static_cast<float>(FarewellSiteLogoX), static_cast<float>(FarewellSiteLogoY),
+         FarewellSiteLogoX + site.width * FarewellLogoScale, FarewellSiteLogoY + site.height * FarewellLogoScale,
+         "site's logo"},
+    };
+    const int pressAt = SysClock() + 200;
+    TestSetInputScript([&](int now) {
+        if (now >= pressAt)
+            TestKeyDown(32);
+    });
+    GfxRecordTextBoxes(true);   // the farewell draws nothing but its thank-you window
+    try {
+        Farewell();
+    } catch (const ProgramExit&) {
+    }
+    TestSetInputScript(nullptr);
+    GfxRecordTextBoxes(false);
+    const std::vector<TextBox> drawn = GfxRecordedTextBoxes();
+    EXPECT_EQ(MergeOutlines(drawn).size(), 10u);
+    CheckLayout(drawn, {0, 0, 640, 480, "window"}, {}, logos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ScreenLayout, ::testing::ValuesIn(Sizes),
+                         [](const ::testing::TestParamInfo<DisplaySize>& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
+
+}  // namespace
