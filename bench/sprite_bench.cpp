@@ -1,11 +1,16 @@
 // sprite_bench.cpp -- sprite throughput of the renderer back ends: N rotating alpha sprites at 800x600
 //
-//   sprite_bench [--engine 0|1|2|sdlgl] [--n N] [--frames F] [--search] [--still] [--seconds S]
+//   sprite_bench [--engine 0|1|2|sdlgl] [--filter nearest|linear] [--n N] [--frames F] [--search] [--still]
+//                [--seconds S] [--fill]
 //
 // Every run prints one line: RESULT peer=<back end> n=<N> ms_med=<..> ms_p90=<..> fps=<..> ns_per_sprite=<..>
-// "sdlgl" is the reference: SDL's own OpenGL renderer driven directly through SDL_RenderCopyEx.
-// --search finds the largest N that still holds 58 frames per second. --still runs the game's paced
-// frame loop over a still screen and reports the processor time it takes.
+// "sdlgl" is the reference: SDL's own OpenGL renderer driven directly through SDL_RenderCopyEx, with
+// its batching on as an ordinary SDL program has it. --filter picks the texture filtering of both
+// (linear by default). --search finds the largest N that still holds 58 frames per second. --still runs
+// the game's paced frame loop over a still screen and reports the processor time it takes. --fill draws
+// 100 sprites at 256 x 256, all inside the window, and also prints the blended pixels per second beside
+// the memory's blend limit: the machine's measured read-and-write bandwidth over 8 bytes (a pixel read
+// and written back) per pixel.
 #include <SDL2/SDL.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -17,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/display.h"
@@ -28,6 +34,8 @@ namespace {
 constexpr int BenchWidth = 800, BenchHeight = 600;
 constexpr int SpriteSide = 16;         // texture size
 constexpr float SpriteScale = 2.0f;    // drawn at 32 x 32
+constexpr int FillSprites = 100;
+constexpr float FillScale = 16.0f;     // drawn at 256 x 256
 constexpr int WarmUpFrames = 10;
 constexpr float TargetFps = 58.0f;
 
@@ -42,7 +50,14 @@ struct Options {
     bool search = false;
     bool still = false;
     float seconds = 5;
+    bool linear = true;
+    bool fill = false;
 };
+
+// What every frame draws: the sprites' size, and their count when filling.
+float Scale = SpriteScale;
+bool Fill = false;
+const char* FilterName = "linear";
 
 struct RunResult {
     double msMedian = 0, msP90 = 0;
@@ -77,13 +92,46 @@ void Spin(std::vector<Sprite>& sprites)
     }
 }
 
+// Sprites anywhere in the window, or for the fill test wholly inside it at any angle, so that each
+// covers exactly its area.
 std::vector<Sprite> MakeSprites(int n)
 {
     SysSeedRandom(12345);
     std::vector<Sprite> sprites(size_t(std::max(n, 0)));
+    const float margin = Fill ? SpriteSide * Scale * 0.7072f : 0.0f;
     for (Sprite& s : sprites)
-        s = {SysRandReal(0, BenchWidth), SysRandReal(0, BenchHeight), SysRandReal(0, 360), SysRandReal(-4, 4)};
+        s = {SysRandReal(margin, BenchWidth - margin), SysRandReal(margin, BenchHeight - margin),
+             SysRandReal(0, 360), SysRandReal(-4, 4)};
     return sprites;
+}
+
+// Read-and-write bandwidth of main memory in bytes per second: every core adds to its own part of a
+// buffer far larger than the caches; the best of a few passes.
+double MeasureBandwidth()
+{
+    const size_t words = size_t(1) << 25;  // 256 MB
+    std::vector<uint64_t> buffer(words, 1);
+    const int threads = std::max(1, int(std::thread::hardware_concurrency()));
+    double best = 0;
+    for (int pass = 0; pass < 4; pass++) {
+        auto start = std::chrono::steady_clock::now();
+        std::vector<std::thread> workers;
+        for (int t = 0; t < threads; t++)
+            workers.emplace_back([&, t] {
+                uint64_t* p = buffer.data() + words / threads * t;
+                const size_t count = words / threads;
+                for (size_t i = 0; i < count; i++)
+                    p[i] += i;
+            });
+        for (std::thread& w : workers)
+            w.join();
+        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (pass > 0)  // the first pass also maps the pages
+            best = std::max(best, 2.0 * words * sizeof(uint64_t) / seconds);
+    }
+    volatile uint64_t keep = buffer[words / 3];
+    (void)keep;
+    return best;
 }
 
 double Milliseconds(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b)
@@ -109,9 +157,9 @@ RunResult Summarise(std::vector<double> times, std::vector<double> presents = {}
 // present_ms_med is the back end's own submit cost.
 void PrintResult(const std::string& peer, int n, const RunResult& r)
 {
-    printf("RESULT peer=%s n=%d ms_med=%.3f ms_p90=%.3f fps=%.1f ns_per_sprite=%.1f present_ms_med=%.3f "
+    printf("RESULT peer=%s filter=%s n=%d ms_med=%.3f ms_p90=%.3f fps=%.1f ns_per_sprite=%.1f present_ms_med=%.3f "
            "queue_ns_per_sprite=%.1f\n",
-           peer.c_str(), n, r.msMedian, r.msP90, 1000.0 / r.msMedian, n > 0 ? r.msMedian * 1e6 / n : 0.0,
+           peer.c_str(), FilterName, n, r.msMedian, r.msP90, 1000.0 / r.msMedian, n > 0 ? r.msMedian * 1e6 / n : 0.0,
            r.presentMedian, n > 0 ? (r.msMedian - r.presentMedian) * 1e6 / n : 0.0);
     fflush(stdout);
 }
@@ -123,7 +171,7 @@ struct PlatformPeer {
     int image = 0;
     double presentMs = 0;
 
-    bool Open(int engineSlot)
+    bool Open(int engineSlot, bool linear)
     {
         slot = engineSlot;
         VidSelectEngine(slot);
@@ -141,7 +189,7 @@ struct PlatformPeer {
         if (!SavePixmapPNG(pixmap, path, 1))
             return false;
         GfxAutoMidHandle(true);
-        image = GfxLoadImage(path, ImageFiltered);
+        image = GfxLoadImage(path, linear ? ImageFiltered : 0);
         SysDeleteFile(path);
         return image != 0;
     }
@@ -155,7 +203,7 @@ struct PlatformPeer {
         GfxSetBlend(BlendAlpha);
         GfxSetColor(255, 255, 255);
         GfxSetAlpha(1);
-        GfxSetScale(SpriteScale, SpriteScale);
+        GfxSetScale(Scale, Scale);
         for (const Sprite& s : sprites) {
             GfxSetRotation(s.angle);
             GfxDrawImage(image, s.x, s.y);
@@ -178,9 +226,11 @@ struct SdlGlPeer {
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
 
-    bool Open()
+    bool Open(bool linear)
     {
         SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
+        // SDL turns batching off when a driver is named by hint; an ordinary program has it on.
+        SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
         if (SDL_Init(SDL_INIT_VIDEO) != 0)
             return false;
         window = SDL_CreateWindow("sprite_bench", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, BenchWidth,
@@ -204,7 +254,7 @@ struct SdlGlPeer {
         std::vector<uint32_t> pixels = SpritePixels();
         SDL_UpdateTexture(texture, nullptr, pixels.data(), SpriteSide * 4);
         SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+        SDL_SetTextureScaleMode(texture, linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
         return true;
     }
 
@@ -214,7 +264,7 @@ struct SdlGlPeer {
             Spin(sprites);
         SDL_SetRenderDrawColor(renderer, 128, 128, 128, 255);
         SDL_RenderClear(renderer);
-        const float side = SpriteSide * SpriteScale;
+        const float side = SpriteSide * Scale;
         for (const Sprite& s : sprites) {
             SDL_FRect dst = {s.x - side / 2, s.y - side / 2, side, side};
             SDL_RenderCopyExF(renderer, texture, nullptr, &dst, s.angle, nullptr, SDL_FLIP_NONE);
@@ -264,7 +314,7 @@ void Search(Peer& peer, int frames)
             break;
     }
     if (!bad) {
-        printf("SEARCH peer=%s n_max>=%d\n", peer.Name().c_str(), good);
+        printf("SEARCH peer=%s filter=%s n_max>=%d\n", peer.Name().c_str(), FilterName, good);
         return;
     }
     while (bad - good > std::max(50, good / 50)) {
@@ -274,7 +324,7 @@ void Search(Peer& peer, int frames)
         else
             bad = mid;
     }
-    printf("SEARCH peer=%s n_max=%d fps_target=%.0f\n", peer.Name().c_str(), good, TargetFps);
+    printf("SEARCH peer=%s filter=%s n_max=%d fps_target=%.0f\n", peer.Name().c_str(), FilterName, good, TargetFps);
 }
 
 double CpuSeconds()
@@ -314,10 +364,28 @@ void Still(Peer& peer, int n, float seconds)
     fflush(stdout);
 }
 
+// The fill test: blended pixels per second against the memory's blend limit.
+template <typename Peer>
+void FillTest(Peer& peer, int frames)
+{
+    RunResult r = TimedRun(peer, FillSprites, frames);
+    const double side = SpriteSide * Scale;
+    const double pixelsPerSecond = FillSprites * side * side / (r.msMedian / 1000.0);
+    const double bandwidth = MeasureBandwidth();
+    const double limit = bandwidth / 8.0;
+    printf("FILL peer=%s sprites=%d side=%.0f px_per_s=%.3e bandwidth_gb_s=%.1f blend_limit_px_per_s=%.3e "
+           "share_pct=%.1f\n",
+           peer.Name().c_str(), FillSprites, side, pixelsPerSecond, bandwidth / 1e9, limit,
+           100.0 * pixelsPerSecond / limit);
+    fflush(stdout);
+}
+
 template <typename Peer>
 int RunPeer(Peer& peer, const Options& o)
 {
-    if (o.still)
+    if (o.fill)
+        FillTest(peer, o.frames);
+    else if (o.still)
         Still(peer, o.n, o.seconds);
     else if (o.search)
         Search(peer, o.frames);
@@ -329,7 +397,8 @@ int RunPeer(Peer& peer, const Options& o)
 void Usage()
 {
     fprintf(stderr,
-            "usage: sprite_bench [--engine 0|1|2|sdlgl] [--n N] [--frames F] [--search] [--still] [--seconds S]\n");
+            "usage: sprite_bench [--engine 0|1|2|sdlgl] [--filter nearest|linear] [--n N] [--frames F] [--search]\n"
+            "                    [--still] [--seconds S] [--fill]\n");
 }
 
 }  // namespace
@@ -354,6 +423,11 @@ int main(int argc, char** argv)
             o.search = true;
         else if (a == "--still")
             o.still = true;
+        else if (a == "--fill")
+            o.fill = true;
+        else if (a == "--filter" && hasValue && (std::string(argv[i + 1]) == "nearest" ||
+                                                 std::string(argv[i + 1]) == "linear"))
+            o.linear = std::string(argv[++i]) == "linear";
         else {
             Usage();
             return 2;
@@ -361,10 +435,13 @@ int main(int argc, char** argv)
     }
     if (o.still && !nGiven)
         o.n = 0;
+    Fill = o.fill;
+    FilterName = o.linear ? "linear" : "nearest";
+    Scale = o.fill ? FillScale : SpriteScale;
 
     if (o.engine == "sdlgl") {
         SdlGlPeer peer;
-        if (!peer.Open()) {
+        if (!peer.Open(o.linear)) {
             fprintf(stderr, "sdlgl: %s\n", SDL_GetError());
             return 1;
         }
@@ -377,7 +454,7 @@ int main(int argc, char** argv)
     }
     PlatformStart();
     PlatformPeer peer;
-    if (!peer.Open(slot))
+    if (!peer.Open(slot, o.linear))
         return 1;
     int code = RunPeer(peer, o);
     VidClose();

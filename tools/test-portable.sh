@@ -1,22 +1,22 @@
 #!/usr/bin/env bash
 # test-portable.sh -- checks that the game builds for processors other than the one at hand.
-#  1. A build with clang for the x86-64 baseline (no SSE4.1, no AVX): it runs the unit tests, and the
-#     rasterizer's SSE4.1 and AVX2 files must share no code with the rest (nothing the linker could
-#     pick from them for a processor without those instructions).
-#  2. A compile of the game for arm64 with clang and Debian's arm64 C and C++ headers. The libraries
+#  1. A build for the x86-64 baseline (no SSE4.1, no AVX) that runs the unit tests; the rasterizer's
+#     SSE4.1 and AVX2 files must share no code with the rest (nothing the linker could pick from them
+#     for a processor without those instructions).
+#  2. The rasterizer's three builds compiled with clang as well.
+#  3. A compile of the game for arm64 with clang and Debian's arm64 C and C++ headers. The libraries
 #     are the host's (their headers are the same on every architecture), so nothing is linked: the
 #     platform and game libraries and the program's own source are compiled.
 # Run from tools/test.sh before the main test run; it leaves its builds in build-baseline/ and
-# build-arm64/. Needs clang and libstdc++-12-dev-arm64-cross (tools/install-deps.sh installs both).
+# build-arm64/. Needs clang, llvm and libstdc++-12-dev-arm64-cross (tools/install-deps.sh installs them).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs="$(nproc)"
 launcher=()
 if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache); fi
 
-echo "== portable: x86-64 baseline build with clang"
-cmake -S . -B build-baseline -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_COMPILER=clang \
-  -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_FLAGS="-march=x86-64 -mtune=generic" \
+echo "== portable: x86-64 baseline build"
+cmake -S . -B build-baseline -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_FLAGS="-march=x86-64 -mtune=generic" \
   -DCMAKE_CXX_FLAGS="-march=x86-64 -mtune=generic" "${launcher[@]}" >/dev/null
 ninja -C build-baseline -j"$jobs" >/dev/null
 for build in sse41 avx2; do
@@ -33,6 +33,16 @@ done
   exit 1
 }
 grep "tests passed" build-baseline/ctest.log
+
+echo "== portable: the rasterizer built with clang"
+for build in plain sse41 avx2; do
+  flags=()
+  [ "$build" = sse41 ] && flags=(-msse4.1)
+  [ "$build" = avx2 ] && flags=(-mavx2 -mfma)
+  clang++ -std=c++20 -O2 -Wall -Wextra -Wno-unused-parameter -Werror -ffp-contract=off "${flags[@]}" \
+    -Isrc/platform -Isrc -c "src/platform/software_raster_$build.cpp" -o /dev/null
+done
+echo "clang: plain, SSE4.1 and AVX2 builds compiled"
 
 echo "== portable: arm64 compile with clang"
 # SDL keeps its configuration header per architecture; the x86-64 copy, less its x86 intrinsics

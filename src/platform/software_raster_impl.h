@@ -363,22 +363,14 @@ RASTER_INLINE __m256i LoadPairs(const uint32_t* base, int a0, int a1, int b0, in
     return _mm256_inserti128_si256(_mm256_castsi128_si256(a), b, 1);
 }
 
-template <bool Clamp>
 RASTER_INLINE Texels8 FetchBilinear(__m256 u, __m256 v, const WideTexture& t)
 {
     const __m256 scale = _mm256_set1_ps(128.0f), half = _mm256_set1_ps(64.0f);
     __m256i fu = _mm256_cvttps_epi32(_mm256_sub_ps(_mm256_mul_ps(u, scale), half));
     __m256i fv = _mm256_cvttps_epi32(_mm256_sub_ps(_mm256_mul_ps(v, scale), half));
     __m256i u0, wu, v0, wv;
-    if constexpr (Clamp) {
-        SplitFiltered(fu, t.maxFirstU, u0, wu);
-        SplitFiltered(fv, t.maxFirstV, v0, wv);
-    } else {
-        u0 = _mm256_srai_epi32(fu, 7);
-        wu = _mm256_and_si256(fu, _mm256_set1_epi32(127));
-        v0 = _mm256_srai_epi32(fv, 7);
-        wv = _mm256_and_si256(fv, _mm256_set1_epi32(127));
-    }
+    SplitFiltered(fu, t.maxFirstU, u0, wu);
+    SplitFiltered(fv, t.maxFirstV, v0, wv);
     __m256i index = TexelIndex(u0, v0, t.pitchAndOne);
     // Plain loads beat the gather instructions here: each pixel wants one 8-byte pair from each row.
     alignas(32) int at[8];
@@ -401,6 +393,58 @@ RASTER_INLINE Texels8 FetchBilinear(__m256 u, __m256 v, const WideTexture& t)
     return Texels8{first, last};
 }
 
+// Four pixels' texel pairs (8 bytes each, left texel then right) filtered across by byte weights
+// (127 - w, w) on each channel: a * (127 - w) + b * w + a = a * (128 - w) + b * w, never past 32640,
+// and the rounding high multiply by 256 is (x + 64) >> 7 -- the number Lerp7 gives, in fewer steps.
+RASTER_INLINE __m256i FilterAcross(__m256i pairs, __m256i weights)
+{
+    const __m256i interleave = _mm256_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15,
+                                                0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15);
+    __m256i mixed = _mm256_shuffle_epi8(pairs, interleave);  // left, right byte of each channel
+    __m256i sum = _mm256_maddubs_epi16(mixed, weights);
+    sum = _mm256_add_epi16(sum, _mm256_and_si256(mixed, _mm256_set1_epi16(0xFF)));
+    return _mm256_mulhrs_epi16(sum, _mm256_set1_epi16(256));
+}
+
+// Bilinear samples whose weights are below 128, that is with no edge clamping of the weights: a quad
+// clear of its texture's edges. ClampIndex keeps the reads inside the texture where lanes past the end
+// of a span may wander off it; the lanes drawn never need it.
+template <bool ClampIndex>
+RASTER_INLINE Texels8 FetchInside(__m256 u, __m256 v, const WideTexture& t)
+{
+    const __m256 scale = _mm256_set1_ps(128.0f), half = _mm256_set1_ps(64.0f);
+    __m256i fu = _mm256_cvttps_epi32(_mm256_sub_ps(_mm256_mul_ps(u, scale), half));
+    __m256i fv = _mm256_cvttps_epi32(_mm256_sub_ps(_mm256_mul_ps(v, scale), half));
+    const __m256i low7 = _mm256_set1_epi32(127);
+    __m256i u0 = _mm256_srai_epi32(fu, 7), wu = _mm256_and_si256(fu, low7);
+    __m256i v0 = _mm256_srai_epi32(fv, 7), wv = _mm256_and_si256(fv, low7);
+    if constexpr (ClampIndex) {
+        const __m256i zero = _mm256_setzero_si256();
+        u0 = _mm256_min_epi32(_mm256_max_epi32(u0, zero), t.maxFirstU);
+        v0 = _mm256_min_epi32(_mm256_max_epi32(v0, zero), t.maxFirstV);
+    }
+    alignas(32) int at[8];
+    _mm256_store_si256((__m256i*)at, TexelIndex(u0, v0, t.pitchAndOne));
+    const uint32_t* top = t.texels;
+    const uint32_t* bottom = t.texels + t.width;
+    // Each pixel's weights spread over its channels, pixels 0, 1 | 4, 5 first and 2, 3 | 6, 7 last:
+    // across as byte pairs (127 - w, w), down as 16-bit w.
+    const __m256i firstPixels = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5,
+                                                 0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5);
+    const __m256i lastPixels = _mm256_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13,
+                                                8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13);
+    __m256i across = _mm256_or_si256(_mm256_slli_epi32(wu, 8), _mm256_sub_epi32(low7, wu));
+    __m256i top01 = FilterAcross(LoadPairs(top, at[0], at[1], at[4], at[5]), _mm256_shuffle_epi8(across, firstPixels));
+    __m256i bottom01 =
+        FilterAcross(LoadPairs(bottom, at[0], at[1], at[4], at[5]), _mm256_shuffle_epi8(across, firstPixels));
+    __m256i first = Lerp7(top01, bottom01, _mm256_shuffle_epi8(wv, firstPixels));
+    __m256i top23 = FilterAcross(LoadPairs(top, at[2], at[3], at[6], at[7]), _mm256_shuffle_epi8(across, lastPixels));
+    __m256i bottom23 =
+        FilterAcross(LoadPairs(bottom, at[2], at[3], at[6], at[7]), _mm256_shuffle_epi8(across, lastPixels));
+    __m256i last = Lerp7(top23, bottom23, _mm256_shuffle_epi8(wv, lastPixels));
+    return Texels8{first, last};
+}
+
 // Eight pixels of a span from pixel k on (k holds the eight pixel numbers within the span), of which
 // the first inside are drawn. A masked block neither reads nor writes pixels past the span: the row may
 // end there, and the next row may belong to another thread.
@@ -412,9 +456,11 @@ RASTER_INLINE void Block8(uint32_t* dst, __m256 k, __m256 u0, __m256 v0, __m256 
     Texels8 texels{_mm256_setzero_si256(), _mm256_setzero_si256()};
     if constexpr (Sample == SampleNearest)
         texels = Widen(FetchNearest(_mm256_add_ps(u0, _mm256_mul_ps(du, k)), _mm256_add_ps(v0, _mm256_mul_ps(dv, k)), tex));
-    else if constexpr (Sample == SampleBilinear || Sample == SampleInside)
-        texels = FetchBilinear<Sample == SampleBilinear || Masked>(_mm256_add_ps(u0, _mm256_mul_ps(du, k)),
-                                                         _mm256_add_ps(v0, _mm256_mul_ps(dv, k)), tex);
+    else if constexpr (Sample == SampleBilinear)
+        texels = FetchBilinear(_mm256_add_ps(u0, _mm256_mul_ps(du, k)), _mm256_add_ps(v0, _mm256_mul_ps(dv, k)), tex);
+    else if constexpr (Sample == SampleInside)
+        texels = FetchInside<Masked>(_mm256_add_ps(u0, _mm256_mul_ps(du, k)), _mm256_add_ps(v0, _mm256_mul_ps(dv, k)),
+                                     tex);
     if constexpr (Masked) {
         __m256i keep = _mm256_cmpgt_epi32(_mm256_set1_epi32(inside), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
         __m256i d = _mm256_maskload_epi32((const int*)dst, keep);
