@@ -42,6 +42,11 @@ const ParseCase ParseCases[] = {
     {"an empty file", "", {0, 0, 0, 0, 0}, {A, A, A, A, A}, -1, ""},
 };
 
+void PrintTo(const ParseCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class SongFile : public ::testing::TestWithParam<ParseCase> {};
 
 TEST_P(SongFile, Parses)
@@ -54,7 +59,9 @@ TEST_P(SongFile, Parses)
         EXPECT_EQ(SongPattern.count[s], c.counts[s]) << "section " << s;
         EXPECT_EQ(SongPattern.stretch[s], c.modes[s]) << "section " << s;
     }
-    if (c.section >= 0) EXPECT_EQ(Str(c.section, 1), c.first);
+    if (c.section >= 0) {
+        EXPECT_EQ(Str(c.section, 1), c.first);
+    }
     EXPECT_TRUE(SequencerState.playing);
     StopMusic();
 }
@@ -152,7 +159,9 @@ TEST(HostileSongs, LoadAndPlayWithoutHarm)
         for (const Note& note : notes) {
             EXPECT_GE(note.part, 0);
             EXPECT_GT(note.sample, 0);
-            if (note.part >= 2) EXPECT_GT(note.rate, 0);   // only real notes reach a channel
+            if (note.part >= 2) {
+                EXPECT_GT(note.rate, 0);   // only real notes reach a channel
+            }
         }
         StopMusic();
     }

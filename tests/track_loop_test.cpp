@@ -19,7 +19,8 @@ constexpr int DeviceBlock = 1024;  // frames per callback, as the SDL back end o
 
 // The game restarts its track at the first frame that finds it ended; the device asks for a block of
 // frames whenever it needs one. Both are played out on one timeline, and the mixed output is kept.
-std::vector<int16_t> PlayTrackLooping(int track, double seconds)
+// Game frames last 1000/60 ms, except one slow frame of slowMs that starts slowAtMs.
+std::vector<int16_t> PlayTrackLooping(int track, double seconds, double slowAtMs = -1, double slowMs = 0)
 {
     std::vector<int16_t> out;
     std::vector<float> mixed(DeviceBlock * 2);
@@ -32,7 +33,8 @@ std::vector<int16_t> PlayTrackLooping(int track, double seconds)
                 MusicChannel = 0;
                 StartMusicTrack(track);
             }
-            gameMs += 1000.0 / 60.0;
+            bool slow = slowAtMs >= 0 && gameMs >= slowAtMs && gameMs < slowAtMs + 1000.0 / 60.0;
+            gameMs += slow ? slowMs : 1000.0 / 60.0;
         } else {
             std::fill(mixed.begin(), mixed.end(), 0.0f);
             MixPlayingChannels(mixed.data(), DeviceBlock, Rate);
@@ -54,21 +56,26 @@ TEST(TrackLoop, ARestartedTrackJoinsWithoutSilenceThroughTheSdlMixer)
     ASSERT_NE(track, 0);
     ASSERT_EQ(SndInfo(track).frames, Rate);
 
-    std::vector<int16_t> out = PlayTrackLooping(track, 3.6);
-    SndUseBackendUnopened(&SilentBackend);
+    // Steady frames, and a slow frame of 300 ms that ends just before the second loop point.
+    for (double slowAt : {-1.0, 1700.0}) {
+        SCOPED_TRACE(slowAt);
+        std::vector<int16_t> out = PlayTrackLooping(track, 3.6, slowAt, 300);
 
-    // The tone is a sine of amplitude 0.5 crossing zero every 50 frames: it is near zero for a frame
-    // at a time. A gap shows as a run of near-silent frames; an overlap as a peak above the tone's.
-    int longestQuiet = 0, quiet = 0, peak = 0;
-    for (size_t i = 0; i < out.size(); i += 2) {
-        int left = std::abs(int(out[i]));
-        peak = std::max(peak, left);
-        quiet = left < 200 ? quiet + 1 : 0;
-        longestQuiet = std::max(longestQuiet, quiet);
+        // The tone is a sine of amplitude 0.5 crossing zero every 50 frames: it is near zero for a frame
+        // at a time. A gap shows as a run of near-silent frames; an overlap as a peak above the tone's.
+        int longestQuiet = 0, quiet = 0, peak = 0;
+        for (size_t i = 0; i < out.size(); i += 2) {
+            int left = std::abs(int(out[i]));
+            peak = std::max(peak, left);
+            quiet = left < 200 ? quiet + 1 : 0;
+            longestQuiet = std::max(longestQuiet, quiet);
+        }
+        EXPECT_LE(longestQuiet, Rate / 1000) << "a silent stretch of " << longestQuiet << " frames";
+        EXPECT_LT(peak, 16384 * 105 / 100);
+        EXPECT_GT(peak, 16384 * 95 / 100);
+        SndStop(MusicChannel);
     }
-    EXPECT_LE(longestQuiet, Rate / 1000) << "a silent stretch of " << longestQuiet << " frames";
-    EXPECT_LT(peak, 16384 * 105 / 100);
-    EXPECT_GT(peak, 16384 * 95 / 100);
+    SndUseBackendUnopened(&SilentBackend);
 }
 
 }  // namespace

@@ -56,9 +56,10 @@ enum class ChannelState {
 };
 
 // A music track (a streamed sound played once) reports its end this long before it falls silent, so
-// that a game which restarts the track when it ends has time to do so: the restart, resumed while
-// the old channel is in its tail, starts exactly where the tail ends, with no gap and no overlap.
-constexpr double TrackLeadMs = 200;
+// that a game which restarts the track when it ends has time to do so, even across a slow frame: the
+// restart, resumed while the old channel is in its tail, starts exactly where the tail ends, with no
+// gap and no overlap. (The OpenAL back end's tail is what its stream queue holds, about as long.)
+constexpr double TrackLeadMs = 500;
 bool IsTrack(const Channel& channel);
 
 // One channel. The read cursor walks the sound (decoding as it goes for streamed sounds); the SDL

@@ -17,7 +17,7 @@
 namespace {
 
 constexpr int MaxVoices = 240;
-constexpr int StreamBuffers = 4;
+constexpr int StreamBuffers = 6;         // the last five are a track's tail (see TrackLeadMs)
 constexpr int StreamBufferFrames = 4096;   // about a tenth of a second each at 44.1 kHz
 
 struct Voice {
