@@ -16,5 +16,5 @@ rm -f "$build"/vodod-pilko_*.deb
 deb=$(ls "$build"/vodod-pilko_*.deb)
 dpkg-deb --field "$deb" Depends
 echo "lintian $(basename "$deb")"
-lintian --fail-on error --suppress-tags-from-file data/packaging/lintian-overrides.txt "$deb"
+lintian --fail-on error "$deb"
 echo "packaging checks passed"

@@ -19,7 +19,7 @@ PLAY_PACKAGES=(
 TEST_PACKAGES=(
   ninja-build libstdc++-12-dev-arm64-cross
   xvfb xdotool x11-utils imagemagick
-  desktop-file-utils appstream lintian dpkg-dev
+  desktop-file-utils appstream lintian dpkg-dev file
   clang llvm
 )
 ASSET_PACKAGES=(

@@ -746,6 +746,13 @@ static std::string UserDataHome()
     return home.empty() ? "" : home + "/.local/share";
 }
 
+// An absolute path with its "." and ".." steps taken, for messages.
+static std::string Tidy(const std::string& absolute)
+{
+    std::vector<std::string> names;
+    return WalkInTrees(names, absolute) ? "/" + JoinNames(names) : absolute;
+}
+
 bool SysFindTrees(const std::string& userFolder, GameTrees& trees, std::string& problem)
 {
     trees = GameTrees{};
@@ -765,7 +772,7 @@ bool SysFindTrees(const std::string& userFolder, GameTrees& trees, std::string& 
         trees.data = Canonical(program + "/Files");   // the build folder: writes stay beside the program
         return !trees.data.empty();
     } else {
-        problem = "The game's data folder was not found: neither " + installed + " nor " + program +
+        problem = "The game's data folder was not found: neither " + Tidy(installed) + " nor " + program +
                   "/Files exists. Reinstall the game, or name its data folder in " + DataTreeVariable + ".";
         return false;
     }

@@ -34,5 +34,15 @@ wait_exit 10
 grep -q "VODOD_PILKO_DATA" "$OUT" || fail "the message does not name VODOD_PILKO_DATA"
 after=$(cd "$WORK" && find . -printf '%p %s %T@\n' | sort)
 [ "$before" = "$after" ] || fail "files appeared with a missing VODOD_PILKO_DATA"
+# A data tree without its game folder cannot be played either.
+mkdir -p "$WORK/games/Files/Common"
+before=$(cd "$WORK" && find . -printf '%p %s %T@\n' | sort)
+(cd "$WORK" && exec env -u VODOD_PILKO_DATA HOME="$WORK/home" XDG_DATA_HOME="$WORK/xdg" games/vodod-pilko) 2>"$OUT" &
+GAME_PID=$!
+wait_exit 10
+[ "$GAME_RC" = "1" ] || fail "exit code $GAME_RC without the game folder"
+grep -q "Files/252" "$OUT" || fail "the message does not name the missing game folder: $(cat "$OUT")"
+after=$(cd "$WORK" && find . -printf '%p %s %T@\n' | sort)
+[ "$before" = "$after" ] || fail "files appeared without the game folder"
 rm -f "$OUT"
 finish
