@@ -156,7 +156,7 @@ TEST(StartUp, AudioDriverChoicePrefersDirectThenTheFirstOpenALOrFree)
     std::vector<std::string> lines = ReadLines(folder + "/Debug.txt");
     ASSERT_GE(lines.size(), LogHeader.size() + 3);
     EXPECT_EQ(std::vector<std::string>(lines.end() - 3, lines.end()),
-              (std::vector<std::string>{"Setting Audio Driver", "Set Audio Driver", ""}));
+              (std::vector<std::string>{"Set Audio Driver", "\tUsing " + AudioDriverList.back(), ""}));
 }
 
 TEST(StartUp, DebugLogStartsWithItsHeaderAndIsReadableWhileOpen)

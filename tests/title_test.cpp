@@ -200,11 +200,15 @@ TEST_F(TitleTest, AnyPlayersStartControlCounts)
 
 TEST_F(TitleTest, SettingsPanelBlocksStartsUntilNearlyClosed)
 {
+    // The panel slides 32 a frame; a start counts again once it is back above -250.
     TestKeyDown(KeyZ);
-    SettingsPanelOffset = -250;
+    SettingsOpen = 1;
+    SettingsPanelOffset = -236;
     Frames(3);
     EXPECT_EQ(runsStarted, 0);
-    SettingsPanelOffset = -251;
+    SettingsOpen = 0;   // from -140 back up: -172, -204, -236, -268
+    Frames(4);
+    EXPECT_EQ(runsStarted, 0);
     Frames(1);
     EXPECT_EQ(runsStarted, 1);
 }

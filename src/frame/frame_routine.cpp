@@ -10,6 +10,7 @@
 #include "platform/input.h"
 #include "platform/render.h"
 #include "platform/system.h"
+#include "settings_menu/settings_menu.h"
 #include "shell/common_assets.h"
 #include "shell/display_setup.h"
 #include "shell/farewell.h"
@@ -132,6 +133,8 @@ int FinishFrame(int rate, int reserved, int showPointer)
     if (FramePhase == 1) {
         CollectedCount = SysCollectMemory();
     }
+
+    SettingsMenu();   // over whatever screen is running; it reads the clicks even while closed
 
     ResetDrawState();
     SetDrawScale(1.5f);

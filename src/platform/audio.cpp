@@ -20,7 +20,9 @@ bool AudioHeadless = false;
 
 namespace {
 
-// Back ends in their fixed order; Offered marks the ones whose output opened at start-up.
+// Back ends in their fixed order. Offered marks the ones the player may choose: on the real platform
+// every back end built in, whether or not its device opens today (a missing device must not change the
+// list, or a choice saved on a day without sound would point elsewhere on the next); headless, only Silent.
 const AudioBackend* const Backends[] = {&OpenALBackend, &SdlBackend, &SilentBackend};
 constexpr int BackendCount = 3;
 bool Offered[BackendCount];
@@ -188,10 +190,9 @@ void SndStartUp(bool headless)
     const AudioBackend* chosen = &SilentBackend;
     for (int i = 0; i < BackendCount; ++i) {
         const AudioBackend* backend = Backends[i];
-        Offered[i] = false;
+        Offered[i] = !headless || backend == &SilentBackend;
         if (headless && backend != &SilentBackend) continue;
         if (!backend->Open()) continue;
-        Offered[i] = true;
         if (backend == &OpenALBackend) OpenALOpened = true;
         if (chosen == &SilentBackend && backend != &SilentBackend)
             chosen = backend;
@@ -218,7 +219,7 @@ bool SndDriverExists(const std::string& name)
     return false;
 }
 
-void SndSetDriver(const std::string& name)
+bool SndSetDriver(const std::string& name)
 {
     const AudioBackend* old = nullptr;
     const AudioBackend* wanted = nullptr;
@@ -231,7 +232,8 @@ void SndSetDriver(const std::string& name)
                 index = i;
             }
         }
-        if (!wanted || wanted == Current) return;
+        if (!wanted) return false;
+        if (wanted == Current) return true;
         // Sounds playing on the old output end now, like stopped ones.
         ResetChannels(false);
         old = Current;
@@ -242,9 +244,12 @@ void SndSetDriver(const std::string& name)
     std::lock_guard<std::recursive_mutex> lock(AudioLock);
     if (opened) {
         Current = wanted;
-    } else {
-        Offered[index] = false;   // it worked at start-up but not now: no longer offered
+        return true;
     }
+    // No device for it now: silence for this start, and the back end stays on offer.
+    if (SilentBackend.Open()) Current = &SilentBackend;
+    (void)index;
+    return false;
 }
 
 std::string SndCurrentDriver()

@@ -1,7 +1,8 @@
 // audio.h -- sounds and channels over a choice of named audio back ends
 //
-// Back ends, in this fixed order: "OpenAL" (listed only when an OpenAL device opens), "SDL Audio"
-// (SDL's output with our own mixer) and "Silent" (always works). Sound and channel handles are
+// Back ends, in this fixed order: "OpenAL", "SDL Audio" (SDL's output with our own mixer) and "Silent"
+// (always works). All three are listed whether or not a device opens; the headless platform lists only
+// "Silent". Sound and channel handles are
 // integers; 0 is none and is accepted everywhere.
 #pragma once
 #include <string>
@@ -11,7 +12,8 @@ constexpr int SoundLoop = 1;
 
 std::vector<std::string> SndDriverNames();        // the back ends offered, in order
 bool SndDriverExists(const std::string& name);    // compared without regard to case
-void SndSetDriver(const std::string& name);       // makes a back end current; unknown names change nothing
+bool SndSetDriver(const std::string& name);       // makes a back end current (false: unknown, or no device:
+                                                  // then Silent is current); unknown names change nothing
 std::string SndCurrentDriver();
 bool SndOpenALUsable();                           // an OpenAL device opens
 int SndLoad(const std::string& path, int flags = 0);  // WAV or Ogg Vorbis; 0 on failure

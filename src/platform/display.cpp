@@ -17,6 +17,7 @@
 SDL_Window* DisplayWindow;
 bool DisplayOpen;
 int DisplayPixelWidth, DisplayPixelHeight;
+int DisplayOriginX, DisplayOriginY;
 int DisplayVirtualWidth, DisplayVirtualHeight;
 int PresentCount;
 
@@ -27,6 +28,7 @@ static int SelectedSlot = EngineOpenGL;
 static int OpenSlot = EngineOpenGL;
 static const RenderBackend* OpenBackend;
 static std::vector<VidMode> ModeList;  // the real platform's modes, read again by VidModeCount
+static int WindowDisplayIndex = 0;     // the monitor the window is (or was last) on
 
 static const RenderBackend* BackendOfSlot(int slot)
 {
@@ -89,10 +91,18 @@ static void ReadModes()
     ModeList.clear();
     if (PlatformIsHeadless || !SDL_WasInit(SDL_INIT_VIDEO))
         return;
-    int count = SDL_GetNumDisplayModes(0);
+    // The sizes of the monitor the window is on; a window that has moved is followed.
+    if (DisplayWindow) {
+        int index = SDL_GetWindowDisplayIndex(DisplayWindow);
+        if (index >= 0)
+            WindowDisplayIndex = index;
+    }
+    if (WindowDisplayIndex >= SDL_GetNumVideoDisplays())
+        WindowDisplayIndex = 0;
+    int count = SDL_GetNumDisplayModes(WindowDisplayIndex);
     for (int i = 0; i < count; i++) {
         SDL_DisplayMode m;
-        if (SDL_GetDisplayMode(0, i, &m) == 0)
+        if (SDL_GetDisplayMode(WindowDisplayIndex, i, &m) == 0)
             ModeList.push_back({m.w, m.h, int(SDL_BITSPERPIXEL(m.format)), m.refresh_rate});
     }
 }
@@ -154,55 +164,37 @@ const char* VidEngineName(int slot)
 
 // ---- Opening and closing -----------------------------------------------------------------------
 
-// Finds the SDL display mode for a full-screen request: same size and depth, the refresh rate
-// nearest the one asked for.
-static bool FindFullscreenMode(int width, int height, int depth, int refresh, SDL_DisplayMode& out)
-{
-    bool found = false;
-    int count = SDL_GetNumDisplayModes(0);
-    for (int i = 0; i < count; i++) {
-        SDL_DisplayMode m;
-        if (SDL_GetDisplayMode(0, i, &m) != 0 || m.w != width || m.h != height ||
-            int(SDL_BITSPERPIXEL(m.format)) != depth)
-            continue;
-        if (!found || std::abs(m.refresh_rate - refresh) < std::abs(out.refresh_rate - refresh))
-            out = m;
-        found = true;
-    }
-    return found;
-}
-
-static SDL_Window* OpenWindow(const RenderBackend* backend, int width, int height, int depth, int refresh)
+// Full screen covers the monitor the window is on without touching the desktop's own resolution: the
+// window takes the desktop's size and the game's picture is scaled into it (see VidPictureRect). So
+// nothing of the desktop needs restoring when the game ends, however it ends.
+static SDL_Window* OpenWindow(const RenderBackend* backend, int width, int height, int depth)
 {
     Uint32 flags = SDL_WINDOW_HIDDEN | backend->windowFlags;
-    SDL_Window* window = SDL_CreateWindow(WindowTitle.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          width, height, flags);
+    if (depth != 0)
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    int place = int(SDL_WINDOWPOS_CENTERED_DISPLAY(WindowDisplayIndex));
+    SDL_Window* window = SDL_CreateWindow(WindowTitle.c_str(), place, place, width, height, flags);
     if (!window)
         return nullptr;
     ShowIcon(window);
-    if (depth != 0) {
-        SDL_DisplayMode mode;
-        bool exclusive = FindFullscreenMode(width, height, depth, refresh, mode) &&
-                         SDL_SetWindowDisplayMode(window, &mode) == 0 &&
-                         SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN) == 0;
-        if (!exclusive)
-            SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
-    }
     SDL_ShowWindow(window);
     return window;
 }
 
-static void StartDrawing(const RenderBackend* backend, int width, int height)
+static void StartDrawing(const RenderBackend* backend, int width, int height, int originX, int originY)
 {
     OpenBackend = backend;
     OpenSlot = SelectedSlot;
     DisplayOpen = true;
     DisplayPixelWidth = width;
     DisplayPixelHeight = height;
+    DisplayOriginX = originX;
+    DisplayOriginY = originY;
     // A new display draws in its own pixels until the game chooses a virtual area.
     DisplayVirtualWidth = width;
     DisplayVirtualHeight = height;
     RenderBegin(backend, width, height);
+    RenderSetOrigin(originX, originY);
     RenderSetVirtual(width, height);
     InClearHeld();
 }
@@ -218,32 +210,62 @@ bool VidOpen(int width, int height, int depth, int refresh)
         // Every slot draws with the software renderer into memory (or with nothing at all when a
         // benchmark asks); the slot is still reported.
         const RenderBackend* backend = TestNullRenderer ? &NullBackend : &SoftwareBackend;
-        if (TestEngineFails[SelectedSlot] || !backend->Init(nullptr, width, height))
+        bool sizeFails = width == TestFailWidth && height == TestFailHeight;
+        if (TestEngineFails[SelectedSlot] || sizeFails || !backend->Init(nullptr, width, height))
             return false;
-        StartDrawing(backend, width, height);
+        StartDrawing(backend, width, height, 0, 0);
         return true;
     }
 
     if (!SDL_WasInit(SDL_INIT_VIDEO))
         return false;
     const RenderBackend* backend = BackendOfSlot(SelectedSlot);
-    SDL_Window* window = OpenWindow(backend, width, height, depth, refresh);
+    SDL_Window* window = OpenWindow(backend, width, height, depth);
     if (!window) {
         fprintf(stderr, "Window failed: %s\n", SDL_GetError());
         return false;
     }
     int w = width, h = height;
-    SDL_GetWindowSize(window, &w, &h);  // full screen on the desktop mode may differ from the request
+    SDL_GetWindowSize(window, &w, &h);  // full screen takes the monitor's size
     if (!backend->Init(window, w, h)) {
         SDL_DestroyWindow(window);
         return false;
     }
     DisplayWindow = window;
-    StartDrawing(backend, w, h);
+    int index = SDL_GetWindowDisplayIndex(window);
+    if (index >= 0)
+        WindowDisplayIndex = index;
+    // A window shows the picture pixel for pixel; full screen scales it to fit, with bars.
+    VidRect picture = depth != 0 ? VidPictureRect(w, h, width, height) : VidRect{0, 0, w, h};
+    StartDrawing(backend, picture.width, picture.height, picture.x, picture.y);
     SDL_StartTextInput();
     if (!PointerVisible)
         SDL_ShowCursor(SDL_DISABLE);
     return true;
+}
+
+VidRect VidPictureRect(int windowWidth, int windowHeight, int width, int height)
+{
+    if (windowWidth <= 0 || windowHeight <= 0 || width <= 0 || height <= 0)
+        return {0, 0, windowWidth > 0 ? windowWidth : 0, windowHeight > 0 ? windowHeight : 0};
+    // The largest picture of the requested shape that fits, centred; the rest are bars.
+    long long wide = (long long)windowWidth * height, tall = (long long)windowHeight * width;
+    int pw = windowWidth, ph = windowHeight;
+    if (wide > tall)
+        pw = int(tall / height);   // the window is wider than the picture: bars left and right
+    else if (wide < tall)
+        ph = int(wide / width);    // taller: bars above and below
+    return {(windowWidth - pw) / 2, (windowHeight - ph) / 2, pw, ph};
+}
+
+int VidDesktopDepth()
+{
+    if (PlatformIsHeadless || !SDL_WasInit(SDL_INIT_VIDEO))
+        return 0;
+    SDL_DisplayMode desktop;
+    if (SDL_GetDesktopDisplayMode(WindowDisplayIndex, &desktop) != 0)
+        return 0;
+    return int(SDL_BITSPERPIXEL(desktop.format));
 }
 
 void VidClose()
@@ -255,6 +277,7 @@ void VidClose()
     if (DisplayWindow)
         SDL_DestroyWindow(DisplayWindow);
     DisplayWindow = nullptr;
+    DisplayOriginX = DisplayOriginY = 0;
     OpenBackend = nullptr;
     DisplayOpen = false;
     InClearHeld();

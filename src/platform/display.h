@@ -13,6 +13,10 @@ struct VidMode {
     int width, height, depth, refresh;
 };
 
+struct VidRect {
+    int x, y, width, height;
+};
+
 void PlatformStart();                                   // once, first thing at start-up: video, audio, joystick layers
 void VidSetTitle(const std::string& title);             // window title, also for windows opened later
 void VidSetIcon(const std::string& pngPath);            // window icon from a PNG, also for later windows; a bad file leaves none
@@ -25,6 +29,10 @@ const char* VidEngineName(int slot);                    // short name of a slot'
 bool VidOpen(int width, int height, int depth, int refresh); // depth 0 opens a window; false when the back end cannot start
 void VidClose();                                        // closes the display; handles of images and fonts die with it
 bool VidIsOpen();
+// Where a picture of width x height sits in a full-screen window: as large as fits with its own
+// shape, centred, bars on the rest.
+VidRect VidPictureRect(int windowWidth, int windowHeight, int width, int height);
+int VidDesktopDepth();   // colour depth of the desktop full screen keeps; 0 when there is no desktop
 void VidSetVirtualResolution(int width, int height);    // drawing coordinates mapped onto the whole display
 int VidVirtualWidth();
 int VidVirtualHeight();

@@ -297,13 +297,13 @@ static float PixelsPerUnitY()
 float InMouseX()
 {
     InPumpIfDue();
-    return MousePixelX / PixelsPerUnitX();
+    return (MousePixelX - float(DisplayOriginX)) / PixelsPerUnitX();
 }
 
 float InMouseY()
 {
     InPumpIfDue();
-    return MousePixelY / PixelsPerUnitY();
+    return (MousePixelY - float(DisplayOriginY)) / PixelsPerUnitY();
 }
 
 bool InMouseDown(int button)
@@ -324,8 +324,8 @@ int InMouseHit(int button)
 
 void InMoveMouse(float x, float y)
 {
-    MousePixelX = x * PixelsPerUnitX();
-    MousePixelY = y * PixelsPerUnitY();
+    MousePixelX = x * PixelsPerUnitX() + float(DisplayOriginX);
+    MousePixelY = y * PixelsPerUnitY() + float(DisplayOriginY);
     if (!PlatformIsHeadless && DisplayWindow)
         SDL_WarpMouseInWindow(DisplayWindow, int(MousePixelX), int(MousePixelY));
 }

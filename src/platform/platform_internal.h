@@ -14,5 +14,6 @@ void SndStartUp(bool headless);
 void RenderBegin(const RenderBackend* backend, int displayWidth, int displayHeight);  // after the back end's Init
 void RenderEnd();                                    // before the back end's Shutdown; every image and font dies
 void RenderSetVirtual(int virtualWidth, int virtualHeight);
+void RenderSetOrigin(int x, int y);                    // the picture's top-left corner in the window, in pixels
 void RenderFlush();                                  // hands queued quads to the back end (before present and grab)
 const RenderBackend* RenderCurrentBackend();         // null when no display is open

@@ -22,6 +22,7 @@ extern bool PlatformIsHeadless;
 extern int VirtualClockMs;                                   // the headless clock
 extern std::vector<VidMode> TestDisplayModes;                // the headless mode list
 extern bool TestEngineFails[EngineSlotCount];
+extern int TestFailWidth, TestFailHeight;                  // headless VidOpen of this size fails
 extern bool TestNullRenderer;                                // headless VidOpen takes NullBackend
 extern int PresentCount;                                     // VidPresent calls so far
 extern std::function<void(int clockMs)> TestInputScript;
@@ -32,6 +33,7 @@ extern std::function<int(const std::string& path, int step)> TestFileFault;  // 
 extern SDL_Window* DisplayWindow;                            // null when closed, and always when headless
 extern bool DisplayOpen;
 extern int DisplayPixelWidth, DisplayPixelHeight;
+extern int DisplayOriginX, DisplayOriginY;                    // the picture's corner in the window (bars in full screen)
 extern int DisplayVirtualWidth, DisplayVirtualHeight;
 
 // Keyboard, mouse, close request

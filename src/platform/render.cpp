@@ -26,6 +26,7 @@ static int StateBlend = BlendAlpha;
 static float StateRotation = 0, StateCos = 1, StateSin = 0;
 static float StateScaleX = 1, StateScaleY = 1;
 static float UnitsX = 1, UnitsY = 1;    // display pixels per virtual unit
+static float OriginX = 0, OriginY = 0;  // window pixels left and above the picture (bars in full screen)
 static float StateM00 = 1, StateM01 = 0, StateM10 = 0, StateM11 = 1;  // rotation and scale, in display pixels
 static Pixel ClsColour = 0xFF000000;
 static bool AutoMidHandle = false;
@@ -181,7 +182,7 @@ static void PushQuad(int texture, const float xs[4], const float ys[4], float u0
 
 Placement CurrentPlacement(float x, float y)
 {
-    return Placement{StateM00, StateM01, StateM10, StateM11, UnitsX * x, UnitsY * y};
+    return Placement{StateM00, StateM01, StateM10, StateM11, OriginX + UnitsX * x, OriginY + UnitsY * y};
 }
 
 static inline void PushPlacedQuad(const Placement& p, float x0, float y0, float x1, float y1,
@@ -324,7 +325,14 @@ void RenderBegin(const RenderBackend* backend, int displayWidth, int displayHeig
     QueuedBatches = 0;
     FrameQuads = LastFrameQuads = 0;
     UnitsX = UnitsY = 1;
+    OriginX = OriginY = 0;
     UpdatePlacement();
+}
+
+void RenderSetOrigin(int x, int y)
+{
+    OriginX = (float)x;
+    OriginY = (float)y;
 }
 
 void RenderEnd()
@@ -612,7 +620,7 @@ Pixmap GfxGrabPixmap(int x, int y, int width, int height)
     int right = std::min(x + width, RenderDisplayWidth), bottom = std::min(y + height, RenderDisplayHeight);
     if (right <= left || bottom <= top) return out;
     std::vector<Pixel> part((size_t)(right - left) * (bottom - top));
-    RenderBack->GrabPixels(left, top, right - left, bottom - top, part.data());
+    RenderBack->GrabPixels(left + (int)OriginX, top + (int)OriginY, right - left, bottom - top, part.data());
     for (int row = top; row < bottom; row++)
         std::memcpy(&out.pixels[(size_t)(row - y) * width + (left - x)], &part[(size_t)(row - top) * (right - left)],
                     sizeof(Pixel) * (right - left));

@@ -11,6 +11,7 @@
 std::vector<VidMode> TestDisplayModes;
 bool TestEngineFails[EngineSlotCount];
 bool TestNullRenderer;
+int TestFailWidth, TestFailHeight;
 std::function<void(int clockMs)> TestInputScript;
 
 static std::vector<VidMode> DefaultTestModes()
@@ -36,6 +37,7 @@ void TestPlatformStart()
     TestDisplayModes = DefaultTestModes();
     std::fill(std::begin(TestEngineFails), std::end(TestEngineFails), false);
     TestNullRenderer = false;
+    TestFailWidth = TestFailHeight = 0;
     PresentCount = 0;
     SndStartUp(true);
 }
@@ -63,6 +65,12 @@ void TestAdvanceClock(int ms)
 void TestSetDisplayModes(const std::vector<VidMode>& modes)
 {
     TestDisplayModes = modes;
+}
+
+void TestFailDisplaySize(int width, int height)
+{
+    TestFailWidth = width;
+    TestFailHeight = height;
 }
 
 void TestFailEngine(int slot, bool fail)

@@ -1,4 +1,225 @@
-// settings_menu.cpp -- the sliding settings panel
+// settings_menu.cpp -- the sliding settings panel, its option rows, the graphics area and Apply
 #include "settings_menu/settings_menu.h"
 
-int SettingsPanelOffset = -300;
+#include "frame/draw_helpers.h"
+#include "frame/frame_routine.h"
+#include "platform/input.h"
+#include "platform/render.h"
+#include "shell/common_assets.h"
+#include "shell/display_setup.h"
+#include "shell/setup_file.h"
+#include "shell/startup.h"
+
+int SettingsPanelOffset = PanelClosedOffset;
+
+namespace {
+
+constexpr int KeyLeft = 37, KeyUp = 38, KeyRight = 39, KeyDown = 40;
+constexpr int MaxAudioLabels = 6;
+
+bool Applying = false;      // inside Apply: the display set-up runs frames of its own
+bool AppliedThisFrame = false;
+
+void DrawBackdrop()
+{
+    int w = VirtualWidth;
+    int offset = SettingsPanelOffset;
+    SetBlendCode(2);
+    SetDrawColour(40, 40, 40, 0.8f);
+    GfxDrawRect(0, 0, static_cast<float>(w), static_cast<float>(offset + 300));
+    SetBlendCode(1);
+    SetDrawColour(80, 80, 80, 0.4f);
+    GfxDrawRect(0, 0, static_cast<float>(w), static_cast<float>(offset + 298));
+    SetDrawColour(180, 255, 180, 1);
+    GfxDrawRect(0, static_cast<float>(offset + 298), static_cast<float>(w), 2);
+}
+
+// Steps the resolution index by delta, wrapping through the usable sizes, and takes that size.
+void StepResolution(int delta)
+{
+    if (DisplayModeCount < 1) {
+        return;   // no usable size to choose from
+    }
+    int index = EngineSettings[4] + delta;
+    if (index > DisplayModeCount) {
+        index = 1;
+    }
+    if (index < 1) {
+        index = DisplayModeCount;
+    }
+    EngineSettings[4] = index;
+    EngineSettings[5] = DisplayModeWidths[index];
+    EngineSettings[6] = DisplayModeHeights[index];
+}
+
+void ResolutionRow()
+{
+    int offset = SettingsPanelOffset;
+    int hovered = OptionRow(2, 20, 70, 11, "Resolution");
+    if (MouseOver(20, 70 + offset, 200, 70)) {
+        hovered = 1;
+    }
+    if (hovered == 0) {
+        return;   // the arrow keys' hits stay with whoever reads them next
+    }
+    if (InKeyHit(KeyRight) > 0 || InKeyHit(KeyUp) > 0 || MouseClicked1 != 0) {
+        StepResolution(1);
+    }
+    if (InKeyHit(KeyLeft) > 0 || InKeyHit(KeyDown) > 0 || MouseClicked2 != 0) {
+        StepResolution(-1);
+    }
+}
+
+void QualityNote()
+{
+    int offset = SettingsPanelOffset;
+    int height = EngineSettings[6];
+    if (height < 900) {
+        SetDrawColour(255, 180, 80);
+        DrawTextAligned(80, 128 + offset, "Small (Bit blurry)", 0, 0);
+    } else if (height <= 960) {
+        SetDrawColour(255, 255, 80);
+        DrawTextAligned(80, 128 + offset, "Native (Crisp, Clear)", 0, 0);
+    } else {
+        SetDrawColour(180, 255, 80);
+        DrawTextAligned(80, 128 + offset, "Bigger! (High-Definition!)", 0, 0);
+    }
+}
+
+void ApplyButton()
+{
+    int offset = SettingsPanelOffset;
+    SetDrawScale(1);
+    SetDrawColour(0, 120, 0, 0.5f);
+    int tw = GfxTextWidth("Apply");
+    int th = GfxTextHeight("Apply");
+    bool apply = false;
+    if (MouseOver(18, 258 + offset, tw + 4, th + 4)) {
+        GfxDrawRect(18, static_cast<float>(258 + offset), static_cast<float>(tw + 4), static_cast<float>(th + 4));
+        if (MouseClicked1 != 0) {
+            MouseClicked1 = 0;
+            apply = true;
+        }
+    }
+    if (apply) {
+        SettingsOpen = 0;
+        SaveSetup();
+        Applying = true;
+        ApplyGraphics();
+        Applying = false;
+        AppliedThisFrame = true;
+        // The new display has its own fonts: draw the rest of this frame with them.
+        GfxSetFont(FontTable[2]);
+        ResetDrawState();
+        offset = SettingsPanelOffset;
+    }
+    SetDrawColour(80, 255, 80, 1);
+    DrawTextAligned(20, 260 + offset, "Apply", 0, 0);
+}
+
+}  // namespace
+
+void SettingsMenu()
+{
+    MouseClicked1 = InMouseHit(1);
+    MouseClicked2 = InMouseHit(2);
+
+    if (SettingsOpen == 1 && SettingsPanelOffset < 0) {
+        SettingsPanelOffset += PanelSlideStep;
+    }
+    if (SettingsOpen == 0 && SettingsPanelOffset > PanelClosedOffset) {
+        SettingsPanelOffset -= PanelSlideStep;
+    }
+    if (SettingsPanelOffset <= PanelClosedOffset) {
+        return;
+    }
+    if (Applying) {
+        return;   // the frames of the engine test during Apply show no panel and take no clicks
+    }
+
+    GfxSetFont(FontTable[2]);
+    ResetDrawState();
+    DrawBackdrop();
+    // The panel's icons are never suppressed by what the screen beneath spent of the budget.
+    DrawCounts[1] = 0;
+    DrawCounts[2] = 0;
+
+    AppliedThisFrame = false;
+    GraphicsArea();
+    if (AppliedThisFrame) {
+        return;   // a new display: the panel is on its way out and the rest waits for the next frame
+    }
+    ControlsArea();
+    AudioArea();
+}
+
+void GraphicsArea()
+{
+    int offset = SettingsPanelOffset;
+    SetDrawColour(80, 255, 80, 1);
+    DrawTextAligned(20, 4 + offset, "Graphics", 0, 0);
+    OptionRow(1, 20, 30, 13, "Windowed", "Fullscreen");
+    ResolutionRow();
+
+    SetDrawScale(1);
+    DrawTextAligned(20, 108 + offset, std::to_string(EngineSettings[5]) + "x" + std::to_string(EngineSettings[6]), 0,
+                    0);
+    QualityNote();
+
+    SetDrawColour(80, 255, 80, 1);
+    OptionRow(7, 20, 146, 18, "Draw all Frames|Decent System", "Frameskip|Slow System");
+    OptionRow(3, 20, 184, 18, "OpenGL|Optimum", "DirectX 9|Alternative", "DirectX 7|Backup");
+    ApplyButton();
+}
+
+int OptionRow(int entry, int x, int y, int baseFrame, const std::string& l1, const std::string& l2,
+              const std::string& l3, const std::string& l4, const std::string& l5, const std::string& l6)
+{
+    std::string labels[MaxAudioLabels + 1] = {"", l1, l2, l3, l4, l5, l6};
+    if (l1 == "AUDIO" && !AudioDriverList.empty()) {
+        for (int k = 1; k <= MaxAudioLabels; k++) {
+            labels[k] = k <= static_cast<int>(AudioDriverList.size()) ? "Audio Driver|" + AudioDriverList[k - 1] : "";
+        }
+    }
+    int count = 1;
+    for (int k = 2; k <= MaxAudioLabels; k++) {
+        if (!labels[k].empty()) {
+            count = k;
+        }
+    }
+    int value = EngineSettings[entry];
+    std::string current = labels[1];
+    for (int k = 2; k <= MaxAudioLabels; k++) {
+        if (!labels[k].empty() && value == k - 1) {
+            current = labels[k];
+        }
+    }
+
+    int top = y + SettingsPanelOffset;
+    SetDrawScale(1);
+    GfxSetFont(FontTable[2]);
+    std::string firstLine = current;
+    size_t bar = current.find('|');
+    if (bar == std::string::npos) {
+        DrawTextAligned(x + 38, top + 16, current, 0, 1);
+    } else {
+        firstLine = current.substr(0, bar);
+        DrawTextAligned(x + 38, top + 8, firstLine, 0, 1);
+        DrawTextAligned(x + 38, top + 24, current.substr(bar + 1), 0, 1);
+    }
+    int textWidth = GfxTextWidth(firstLine);
+
+    SetDrawScale(2);
+    int frame = baseFrame + value;
+    if (!MouseOver(x, top, textWidth, 32)) {
+        DrawCountedImage(IconsImageSharp, x, top, frame, 1);
+    }
+    if (MouseOver(x, top, textWidth + 38, 32)) {
+        DrawGlowImage(IconsImageSharp, x, top, frame, IconsImage, 1.1f, 0.8f);
+        if (MouseClicked1 != 0) {
+            EngineSettings[entry] = (value + 1) % count;
+        }
+        return 1;
+    }
+    return 0;
+}

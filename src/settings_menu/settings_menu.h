@@ -1,5 +1,31 @@
-// settings_menu.h -- the sliding settings panel
+// settings_menu.h -- the sliding settings panel: graphics, controls of four players, audio and joysticks
 #pragma once
+#include <string>
 
 // ---- Settings menu state ---------------------------------------------------------
-extern int SettingsPanelOffset;   // vertical position of the panel; -300 when closed
+extern int SettingsPanelOffset;   // vertical position of the panel; -300 when closed, 20 at rest
+
+constexpr int PanelClosedOffset = -300;
+constexpr int PanelOpenOffset = 20;
+constexpr int PanelSlideStep = 32;
+
+// Runs once per frame from FinishFrame, open or not: samples the clicks, slides, draws and acts.
+void SettingsMenu();
+
+// A row of up to six labelled values cycling on a left click; 1 while the pointer is over it.
+// y is relative to the panel. A first label of "AUDIO" stands for the platform's audio back ends.
+int OptionRow(int entry, int x, int y, int baseFrame, const std::string& l1, const std::string& l2 = "",
+              const std::string& l3 = "", const std::string& l4 = "", const std::string& l5 = "",
+              const std::string& l6 = "");
+
+// The three areas, drawn in this order; y positions are relative to the panel.
+void GraphicsArea();
+void ControlsArea();
+void AudioArea();
+
+// One binding cell of the controls page at screen position (x, y): captures while pointed at.
+void BindingCell(int entry, int x, int y);
+
+// A volume slider at screen position (x, y); follows a held left button. Returns the new value unsnapped.
+int VolumeSlider(int value, int x, int y, const std::string& label);
+int SnapVolume(int value);   // below 6 to 0, above 94 to 100

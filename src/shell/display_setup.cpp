@@ -2,6 +2,8 @@
 #include "shell/display_setup.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "frame/frame_routine.h"
 #include "game/game_assets.h"
@@ -19,6 +21,7 @@ int DisplayWidth = 800, DisplayHeight = 600;
 int VirtualWidth = 1280, VirtualHeight = 960;
 
 const char* const CrashMarkerFile = "crash.dat";
+bool DisplayFellBack = false;
 
 namespace {
 
@@ -69,7 +72,51 @@ int FullScreenDepth()
             return depth;
         }
     }
+    // Full screen keeps the desktop's own mode and scales the picture, so any size can be shown on a
+    // desktop; only without one does full screen fall back to a window.
+    if (int desktop = VidDesktopDepth(); desktop > 0) {
+        return desktop;
+    }
     PostNotice("Can't set to fullscreen in this resolution.", 1);
+    return 0;
+}
+
+const char* EngineLabel(int engine)
+{
+    switch (engine) {
+    case 0: return "OpenGL";
+    case 1: return "DirectX 9";
+    case 2: return "DirectX 7";
+    default: return "";
+    }
+}
+
+// The size and mode last opened, where a failing Apply falls back to.
+int LastOpenWidth = 0, LastOpenHeight = 0;
+// What the fallback did, shown once loading is over (the engine test's frames would use up a notice's life).
+std::vector<std::string> FallbackNotices;
+
+// Tries the engine of entry 3 and then every other slot in turn; true once one opens.
+bool OpenWithSomeEngine(int width, int height, int depth)
+{
+    for (int tries = 0; tries < EngineSlotCount; tries++) {
+        if (VidOpen(width, height, depth, DisplayRefresh)) {
+            return true;
+        }
+        LogLine(std::string("\t") + VidEngineName(VidEngine()) + " Driver could not be started");
+        EngineSettings[3] = (EngineSettings[3] + 1) % EngineSlotCount;
+        SelectEngine();
+    }
+    return false;
+}
+
+int ModeIndexOf(int width, int height)
+{
+    for (int i = 1; i <= DisplayModeCount; i++) {
+        if (DisplayModeWidths[i] == width && DisplayModeHeights[i] == height) {
+            return i;
+        }
+    }
     return 0;
 }
 
@@ -152,17 +199,57 @@ void OpenConfiguredDisplay()
             std::to_string(depth));
 
     SysCreateFile(CrashMarkerFile);
-    // A back end that cannot start hands over to the next one; the software renderer always works.
-    while (!VidOpen(DisplayWidth, DisplayHeight, depth, DisplayRefresh)) {
-        LogLine(std::string("\t") + VidEngineName(VidEngine()) + " Driver could not be started");
-        if (EngineSettings[3] == 2) {
-            LogLine("\tNo graphics driver could be started");
-            CloseDebugLog();
-            SysExit(1);
-        }
-        EngineSettings[3] = EngineSettings[3] == 0 ? 1 : 2;
-        SelectEngine();
+    FallbackNotices.clear();
+    // What cannot be opened never leaves the player without a window: the next engine slots first, then
+    // the previous size in a window, then the smallest window. The settings then say what is in use.
+    if (EngineSettings[3] < 0 || EngineSettings[3] >= EngineSlotCount) {
+        EngineSettings[3] = VidEngine();
     }
+    int wantedEngine = EngineSettings[3];
+    int wantedWidth = DisplayWidth, wantedHeight = DisplayHeight;
+    bool opened = OpenWithSomeEngine(DisplayWidth, DisplayHeight, depth);
+    std::vector<std::pair<int, int>> fallbacks = {{LastOpenWidth, LastOpenHeight}, {800, 600}};
+    for (const auto& [w, h] : fallbacks) {
+        if (opened) {
+            break;
+        }
+        if (w <= 0 || h <= 0 || (w == wantedWidth && h == wantedHeight && depth == 0)) {
+            continue;
+        }
+        DisplayWidth = w;
+        DisplayHeight = h;
+        depth = 0;
+        EngineSettings[3] = wantedEngine;
+        SelectEngine();
+        LogLine("\tResolution : " + std::to_string(DisplayWidth) + "x" + std::to_string(DisplayHeight) + ",0");
+        opened = OpenWithSomeEngine(DisplayWidth, DisplayHeight, depth);
+    }
+    if (!opened) {
+        LogLine("\tNo graphics driver could be started");
+        CloseDebugLog();
+        SysExit(1);
+        return;
+    }
+
+    bool sizeChanged = DisplayWidth != wantedWidth || DisplayHeight != wantedHeight;
+    if (sizeChanged) {
+        EngineSettings[1] = 0;
+        EngineSettings[5] = DisplayWidth;
+        EngineSettings[6] = DisplayHeight;
+        if (int index = ModeIndexOf(DisplayWidth, DisplayHeight); index > 0) {
+            EngineSettings[4] = index;
+        }
+        FallbackNotices.push_back(std::to_string(wantedWidth) + "x" + std::to_string(wantedHeight) + " could not be opened: back to " +
+                                  std::to_string(DisplayWidth) + "x" + std::to_string(DisplayHeight) +
+                                  " in a window.");
+    }
+    if (EngineSettings[3] != wantedEngine) {
+        FallbackNotices.push_back(std::string(EngineLabel(wantedEngine)) + " could not be started: using " +
+                                  EngineLabel(EngineSettings[3]) + " instead.");
+    }
+    DisplayFellBack = sizeChanged || EngineSettings[3] != wantedEngine;
+    LastOpenWidth = DisplayWidth;
+    LastOpenHeight = DisplayHeight;
 
     ChooseVirtualArea();
 }
@@ -175,4 +262,11 @@ void ApplyGraphics()
     LoadGameAssets();
     LogLine(SetupSeparator);
     SysDeleteFile(CrashMarkerFile);
+    if (DisplayFellBack) {
+        SaveSetup();   // the settings file holds what is really in use, not what failed
+    }
+    for (const std::string& notice : FallbackNotices) {
+        PostNotice(notice, 1);
+    }
+    FallbackNotices.clear();
 }

@@ -16,4 +16,5 @@ extern const char* const CrashMarkerFile;   // "crash.dat" in the game folder wh
 bool IsUsableDisplaySize(int w, int h);     // 16:10, 16:9 or 4:3 by integer division
 void BuildDisplayModeList();                // the usable sizes; settles DisplayWidth/Height and entries 4-6
 void OpenConfiguredDisplay();               // engine, depth, crash marker, VidOpen, virtual area
-void ChooseVirtualArea();                   // VirtualWidth/Height and entry 2 by the display's shape
+void ChooseVirtualArea();
+extern bool DisplayFellBack;                // the last set-up opened something other than what was asked                   // VirtualWidth/Height and entry 2 by the display's shape

@@ -137,7 +137,8 @@ void SaveSetup()
     std::string driverName;
     if (driver >= 0 && driver < static_cast<int>(AudioDriverList.size()))
         driverName = AudioDriverList[driver];
-    lines.push_back("AudioDriver = " + driverName);
+    if (AudioDriverSettled == 1)   // a first start without sound names none, so the next start picks again
+        lines.push_back("AudioDriver = " + driverName);
     for (const std::string& name : AudioDriverList)   // tells the player which names the file accepts
         lines.push_back("; AudioDriver = " + name);
     lines.push_back("");

@@ -43,6 +43,7 @@ float BackdropPhases[3] = {0, 85, 170};
 int PointerMode = 0;
 int ControlsPagePlayers = 4;
 std::vector<std::string> AudioDriverList;
+int AudioDriverSettled = 1;
 
 namespace {
 
@@ -177,6 +178,7 @@ void CreateTables()
     RockList.clear();
 
     AudioDriverList = SndDriverNames();
+    AudioDriverSettled = 1;
 }
 
 void ChooseAudioDriver(int setupHadDriverLine)
@@ -201,6 +203,7 @@ void ChooseAudioDriver(int setupHadDriverLine)
     }
     LogLine("Setting Audio Driver");
     int position = EngineSettings[14];
+    bool inUse = false;
     if (position >= 0 && position < static_cast<int>(AudioDriverList.size())) {
         const std::string& name = AudioDriverList[position];
         if (SndDriverExists(name)) {
@@ -208,8 +211,16 @@ void ChooseAudioDriver(int setupHadDriverLine)
                 SndSetDriver(name);
             }
         }
+        inUse = UpperPrefix(SndCurrentDriver(), 100) == UpperPrefix(name, 100);
+        if (!inUse) {
+            LogLine("\t" + name + " has no working sound device this time");
+        }
     }
+    // Without a device this start is silent, but the file keeps what the player chose; a first start's
+    // own pick is kept only when it worked, so a later start with a device chooses afresh.
+    AudioDriverSettled = (setupHadDriverLine || inUse) ? 1 : 0;
     LogLine("Set Audio Driver");
+    LogLine("\tUsing " + SndCurrentDriver());
     LogLine("");
 }
 

@@ -1,0 +1,85 @@
+// audio_page.cpp -- the right-hand area of the settings panel: audio back end, volumes and joysticks
+#include "frame/draw_helpers.h"
+#include "frame/frame_routine.h"
+#include "input/controls.h"
+#include "platform/input.h"
+#include "platform/render.h"
+#include "settings_menu/settings_menu.h"
+#include "shell/common_assets.h"
+#include "shell/display_setup.h"
+#include "shell/setup_file.h"
+#include "shell/startup.h"
+
+namespace {
+
+void JoystickList(int x, int y)
+{
+    for (int j = 1; j <= JoystickCount && j < JoystickTableSize; j++) {
+        JoystickInfo& joy = JoystickTable[j];
+        // Yellow while button 0 is held, whether the pad counts or not; a switched-off pad is dimmed.
+        bool pressed = JoyButton(j - 1, 0);
+        SetDrawColour(pressed ? 255 : 80, 255, 80, 1);
+        if (joy.Enabled == 0) {
+            SetDrawColour(pressed ? 255 : 80, 255, 80, 0.2f);
+        }
+        if (MouseOver(x, y, GfxTextWidth(joy.Name), 14) && MouseClicked1 != 0) {
+            MouseClicked1 = 0;
+            joy.Enabled = 1 - joy.Enabled;
+        }
+        DrawTextAligned(x, y, joy.Name, 0, 0);
+        y += 15;
+    }
+}
+
+}  // namespace
+
+int SnapVolume(int value)
+{
+    if (value < 6) {
+        return 0;
+    }
+    if (value > 94) {
+        return 100;
+    }
+    return value;
+}
+
+void AudioArea()
+{
+    int x = VirtualWidth - 280;
+    int offset = SettingsPanelOffset;
+    int driver = EngineSettings[14];
+    OptionRow(14, x, 20, 24, "AUDIO");
+    if (EngineSettings[14] != driver) {
+        AudioDriverSettled = 1;   // the player's own choice, kept whether or not it has a device
+    }
+
+    SetDrawScale(1);
+    SetDrawColour(255, 180, 180, 1);
+    DrawTextAligned(x, 50 + offset, "Changes require a Restart", 0, 0);
+
+    EngineSettings[11] = SnapVolume(VolumeSlider(EngineSettings[11], x, 70 + offset, "Master Volume"));
+    EngineSettings[12] = SnapVolume(VolumeSlider(EngineSettings[12], x, 120 + offset, "Sounds"));
+    EngineSettings[13] = SnapVolume(VolumeSlider(EngineSettings[13], x, 170 + offset, "Music"));
+
+    JoystickList(x, 230 + offset);
+}
+
+int VolumeSlider(int value, int x, int y, const std::string& label)
+{
+    int knob = value - 9;
+    SetDrawColour(80, 255, 80);
+    SetDrawScale(3.1f, 1.5f);
+    DrawCountedImage(IconsImageSharp, x - 2, y, 21, 1);
+    DrawCountedImage(IconsImageSharp, x + 48, y, 22, 1);
+    SetDrawColour(255, 80, 80);
+    SetDrawScale(1, 1.5f);
+    DrawCountedImage(IconsImageSharp, x + knob, y, 23, 1);
+    SetDrawColour(80, 180, 255);
+    if (MouseOver(x - 2, y - 4, 100, 24) && InMouseDown(1)) {
+        value = MouseX - (x - 2);
+    }
+    SetDrawScale(1);
+    DrawTextAligned(x, y + 20, label + " : " + std::to_string(value), 0, 0);
+    return value;
+}

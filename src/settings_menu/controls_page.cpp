@@ -1,0 +1,96 @@
+// controls_page.cpp -- the middle area of the settings panel: four players' bindings, rebound by pointing
+#include "frame/draw_helpers.h"
+#include "frame/frame_routine.h"
+#include "input/controls.h"
+#include "input/input_names.h"
+#include "platform/render.h"
+#include "settings_menu/settings_menu.h"
+#include "shell/common_assets.h"
+#include "shell/startup.h"
+
+namespace {
+
+constexpr int CellSize = 48;
+constexpr int KeyBackspace = 8;
+constexpr int FrameKey = 3, FrameHat = 8, FrameAxis = 9, FrameButton = 10;
+
+struct CellPlace {
+    int slot, dx, dy, r, g, b;
+};
+
+// A cross of directions on the left, a diamond of action buttons on the right.
+constexpr CellPlace CellPlaces[] = {
+    {SlotUp, 50, 0, 80, 255, 80},       {SlotLeft, 0, 50, 80, 255, 80},      {SlotRight, 100, 50, 80, 255, 80},
+    {SlotDown, 50, 50, 80, 255, 80},    {SlotAction4, 190, 0, 255, 255, 80}, {SlotAction3, 155, 30, 80, 80, 255},
+    {SlotAction2, 225, 30, 255, 80, 80}, {SlotAction1, 190, 60, 80, 255, 80},
+};
+
+void DrawCellIcon(int frame, int x, int y, int lit)
+{
+    SetDrawScale(3);
+    DrawGlowImage(IconsImageSharp, x, y, frame, IconsImage, 1.1f, static_cast<float>(lit));
+    SetDrawScale(1);
+}
+
+}  // namespace
+
+void ControlsArea()
+{
+    int x = 250;
+    int y = 10;
+    for (int player = 1; player <= ControlsPagePlayers && player <= 4; player++) {
+        if (PointerMode == 0) {
+            for (const CellPlace& cell : CellPlaces) {
+                SetDrawColour(static_cast<float>(cell.r), static_cast<float>(cell.g), static_cast<float>(cell.b));
+                BindingCell((player - 1) * 20 + cell.slot, x + cell.dx, y + cell.dy + SettingsPanelOffset);
+            }
+        }
+        y += 150;
+        if (player == 2) {
+            y = 10;
+            x += 400;
+        }
+    }
+}
+
+void BindingCell(int entry, int x, int y)
+{
+    int before = ControlBindings[entry];
+    int lit = 0;
+    // Only a panel at rest and wanted open captures: not while it slides, and not in the frame it is
+    // closed by Tab or Apply while a key is still held.
+    if (MouseOver(x, y, CellSize, CellSize) && SettingsPanelOffset >= 0 && SettingsOpen == 1) {
+        lit = 1;
+        int code = CaptureInput();
+        if (code > KeyBackspace) {
+            ControlBindings[entry] = code;
+        } else if (code == KeyBackspace) {
+            ControlBindings[entry] = 0;
+        }
+    }
+    int now = ControlBindings[entry];
+    if (InputDown(now) == 1) {
+        lit = 1;
+    }
+
+    int centreX = x + CellSize / 2, centreY = y + CellSize / 2;
+    if (before == 0) {
+        DrawCellIcon(FrameKey, x, y, lit);
+        DrawTextAligned(centreX, centreY, "?!", 1, 1);
+    } else if (before >= 9 && before <= 254) {
+        DrawCellIcon(FrameKey, x, y, lit);
+        DrawTextAligned(centreX, centreY, InputName(now), 1, 1);
+    } else if (before >= 300) {
+        int d = before % 50;
+        if (d <= 11) {
+            DrawCellIcon(FrameAxis, x, y, lit);
+            DrawTextAligned(x, y, InputName(now), 1, 1);
+        } else if (d >= 20 && d <= 29) {
+            DrawCellIcon(FrameHat, x, y, lit);
+            DrawTextAligned(x, y, InputName(now), 1, 1);
+        } else if (d >= 30) {
+            DrawCellIcon(FrameButton, x, y, lit);
+            DrawTextAligned(centreX, centreY, InputName(now), 1, 1);
+        }
+    }
+}

@@ -1,0 +1,564 @@
+// settings_menu_test.cpp -- the settings panel frame by frame: sliding, option rows, resolution, Apply,
+// rebinding cells, volume sliders, the joystick list, and a display change in the middle of a run
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "frame/draw_helpers.h"
+#include "frame/frame_routine.h"
+#include "game/backdrop.h"
+#include "game/game_assets.h"
+#include "game/game_loop.h"
+#include "game/tower.h"
+#include "input/controls.h"
+#include "platform/display.h"
+#include "platform/input.h"
+#include "platform/render.h"
+#include "platform/system.h"
+#include "platform/test_platform.h"
+#include "settings_menu/settings_menu.h"
+#include "shell/common_assets.h"
+#include "shell/debug_log.h"
+#include "shell/display_setup.h"
+#include "shell/setup_file.h"
+#include "shell/startup.h"
+#include "test_support.h"
+
+namespace {
+
+constexpr int KeyBackspace = 8, KeyLeft = 37, KeyUp = 38, KeyRight = 39, KeyDown = 40, KeyW = 87, KeyF11 = 122,
+              KeyF12 = 123;
+
+// A 1280 x 960 headless display (one virtual unit per pixel), the common assets loaded from a copy of
+// the data tree, and the panel at rest.
+class SettingsMenuTest : public ::testing::Test {
+protected:
+    std::string root;
+
+    void SetUp() override
+    {
+        UseHeadlessPlatform();
+        root = MakeGameTree(std::string("settings_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        TestReleaseAll();
+        TestFailDisplaySize(0, 0);
+        TestUseNullRenderer(false);
+        TestSetDisplayModes(
+            {{800, 600, 32, 60}, {1024, 768, 32, 60}, {1280, 720, 32, 60}, {1280, 960, 32, 60}, {1920, 1080, 32, 60}});
+        VidClose();
+        VidSelectEngine(EngineSoftware);
+        ASSERT_TRUE(VidOpen(1280, 960, 0, 60));
+        VidSetVirtualResolution(1280, 960);
+        DisplayWidth = 1280;
+        DisplayHeight = 960;
+        VirtualWidth = 1280;
+        VirtualHeight = 960;
+        LoadCommonAssets();
+        DrawLimits[1] = DrawLimits[2] = 1000;
+        TakeClicks();
+    }
+    void TearDown() override
+    {
+        TestSetInputScript(nullptr);
+        TestReleaseAll();
+        TestFailDisplaySize(0, 0);
+        CloseDebugLog();
+    }
+
+    static void TakeClicks()
+    {
+        InMouseHit(1);
+        InMouseHit(2);
+        InMouseHit(3);
+    }
+    static void OpenPanel()
+    {
+        SettingsOpen = 1;
+        SettingsPanelOffset = PanelOpenOffset;
+    }
+    // The pointer at a panel position (y relative to the panel), as the frame routine samples it.
+    static void PointAt(int x, int panelY)
+    {
+        MouseX = x;
+        MouseY = panelY + SettingsPanelOffset;
+    }
+    static void Click(int button)
+    {
+        TestMouseButton(button, true);
+        TestMouseButton(button, false);
+    }
+    // Pixels of exactly this colour in a rectangle of the back buffer.
+    static int CountColour(int x, int y, int w, int h, Pixel colour)
+    {
+        Pixmap shot = GfxGrabPixmap(x, y, w, h);
+        return static_cast<int>(std::count(shot.pixels.begin(), shot.pixels.end(), colour));
+    }
+};
+
+TEST_F(SettingsMenuTest, PanelSlidesInTenFramesRestsAtTwentyAndSlidesOutInTen)
+{
+    SettingsOpen = 1;
+    SettingsPanelOffset = PanelClosedOffset;
+    std::vector<int> seen;
+    for (int frame = 0; frame < 12; frame++) {
+        SettingsMenu();
+        seen.push_back(SettingsPanelOffset);
+    }
+    EXPECT_EQ(seen, (std::vector<int>{-268, -236, -204, -172, -140, -108, -76, -44, -12, 20, 20, 20}));
+
+    SettingsOpen = 0;
+    seen.clear();
+    for (int frame = 0; frame < 11; frame++) {
+        SettingsMenu();
+        seen.push_back(SettingsPanelOffset);
+    }
+    EXPECT_EQ(seen, (std::vector<int>{-12, -44, -76, -108, -140, -172, -204, -236, -268, -300, -300}));
+
+    // Tab in the middle of a slide turns it round where it is.
+    SettingsOpen = 1;
+    for (int frame = 0; frame < 3; frame++) SettingsMenu();
+    SettingsOpen = 0;
+    SettingsMenu();
+    EXPECT_EQ(SettingsPanelOffset, -236);
+}
+
+TEST_F(SettingsMenuTest, ClicksAreReadAndClearedEveryFrameEvenWhileClosed)
+{
+    SettingsOpen = 0;
+    SettingsPanelOffset = PanelClosedOffset;
+    Click(1);
+    Click(1);
+    Click(2);
+    SettingsMenu();
+    EXPECT_EQ(MouseClicked1, 2);
+    EXPECT_EQ(MouseClicked2, 1);
+    EXPECT_EQ(InMouseHit(1), 0);
+    EXPECT_EQ(InMouseHit(2), 0);
+    SettingsMenu();
+    EXPECT_EQ(MouseClicked1, 0);
+
+    // Through the frame routine too: Tab opens the panel and writes the settings file.
+    SysDeleteFile("../Setup.ini");
+    TestKeyDown(9);
+    BeginFrame(1);
+    FinishFrame(60, 0, 0);
+    TestKeyUp(9);
+    EXPECT_EQ(SettingsOpen, 1);
+    EXPECT_EQ(SettingsPanelOffset, -268);
+    EXPECT_TRUE(SysFileExists("../Setup.ini"));
+}
+
+TEST_F(SettingsMenuTest, OptionRowsCycleAndWrapOnALeftClickOnly)
+{
+    struct Case {
+        const char* row;
+        int entry, y, start;
+        std::vector<int> afterEachClick;
+    };
+    const Case cases[] = {
+        {"full screen", 1, 30, 0, {1, 0, 1}},
+        {"frame skip", 7, 146, 0, {1, 0}},
+        {"engine", 3, 184, 0, {1, 2, 0, 1}},
+        {"engine beyond its labels", 3, 184, 5, {0}},
+        {"resolution (one label): widescreen flag", 2, 70, 1, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        OpenPanel();
+        EngineSettings[c.entry] = c.start;
+        PointAt(30, c.y + 16);   // on the icon
+        Click(2);
+        SettingsMenu();
+        EXPECT_EQ(EngineSettings[c.entry], c.start) << c.row << ": a right click changes nothing";
+        for (int value : c.afterEachClick) {
+            Click(1);
+            SettingsMenu();
+            EXPECT_EQ(EngineSettings[c.entry], value) << c.row;
+        }
+        // Off the row a click does nothing.
+        int before = EngineSettings[c.entry];
+        PointAt(600, 280);
+        Click(1);
+        SettingsMenu();
+        EXPECT_EQ(EngineSettings[c.entry], before) << c.row;
+    }
+}
+
+TEST_F(SettingsMenuTest, ResolutionWrapsBothWaysAndArrowsWorkOnlyWhileHovered)
+{
+    TestSetDisplayModes({{640, 480, 32, 60},
+                         {800, 600, 32, 60},
+                         {1024, 768, 32, 60},
+                         {1280, 720, 32, 60},
+                         {1280, 1024, 32, 60},   // not a usable shape: never offered
+                         {1920, 1080, 32, 60}});
+    BuildDisplayModeList();
+    ASSERT_EQ(DisplayModeCount, 5);
+    OpenPanel();
+
+    // A left click in the box (away from the icon) steps up and wraps; a right click steps down.
+    EngineSettings[2] = 1;
+    EngineSettings[4] = 5;
+    PointAt(150, 120);
+    Click(1);
+    SettingsMenu();
+    EXPECT_EQ(EngineSettings[4], 1);
+    EXPECT_EQ(EngineSettings[5], 640);
+    EXPECT_EQ(EngineSettings[6], 480);
+    EXPECT_EQ(EngineSettings[2], 1) << "a click beside the icon leaves the widescreen flag";
+    Click(2);
+    SettingsMenu();
+    EXPECT_EQ(EngineSettings[4], 5);
+    EXPECT_EQ(EngineSettings[5], 1920);
+    EXPECT_EQ(EngineSettings[6], 1080);
+    // Both in one frame cancel out.
+    Click(1);
+    TestKeyDown(KeyLeft);
+    TestKeyUp(KeyLeft);
+    SettingsMenu();
+    EXPECT_EQ(EngineSettings[4], 5);
+
+    struct Case {
+        int key, start, expected;
+    };
+    for (const Case& c : {Case{KeyRight, 2, 3}, Case{KeyUp, 5, 1}, Case{KeyLeft, 1, 5}, Case{KeyDown, 3, 2}}) {
+        EngineSettings[4] = c.start;
+        PointAt(150, 120);
+        TestKeyDown(c.key);
+        TestKeyUp(c.key);
+        SettingsMenu();
+        EXPECT_EQ(EngineSettings[4], c.expected) << "key " << c.key;
+        // Not hovered: the key changes nothing and its hit stays for whoever reads it.
+        PointAt(600, 280);
+        TestKeyDown(c.key);
+        TestKeyUp(c.key);
+        SettingsMenu();
+        EXPECT_EQ(EngineSettings[4], c.expected) << "key " << c.key;
+        EXPECT_EQ(InKeyHit(c.key), 1);
+    }
+
+    // A click on the icon: the widescreen flag drops to 0 and the size still steps.
+    EngineSettings[2] = 1;
+    EngineSettings[4] = 2;
+    PointAt(30, 86);
+    Click(1);
+    SettingsMenu();
+    EXPECT_EQ(EngineSettings[2], 0);
+    EXPECT_EQ(EngineSettings[4], 3);
+}
+
+TEST_F(SettingsMenuTest, QualityNoteFollowsTheHeight)
+{
+    const Pixel small = 0xFFFFB450, native = 0xFFFFFF50, bigger = 0xFFB4FF50;
+    struct Case {
+        int height;
+        Pixel shown;
+    };
+    for (const Case& c : {Case{899, small}, Case{900, native}, Case{960, native}, Case{961, bigger}}) {
+        OpenPanel();
+        EngineSettings[6] = c.height;
+        PointAt(1000, 900);
+        BeginFrame(1);
+        SettingsMenu();
+        int noteTop = 128 + SettingsPanelOffset;
+        EXPECT_GT(CountColour(80, noteTop, 300, 24, c.shown), 10) << c.height;
+        for (Pixel other : {small, native, bigger}) {
+            if (other != c.shown) {
+                EXPECT_EQ(CountColour(80, noteTop, 300, 24, other), 0) << c.height;
+            }
+        }
+    }
+}
+
+TEST_F(SettingsMenuTest, ApplySavesTheSettingsAndReopensTheDisplay)
+{
+    SysChangeDir(root + "/Files");
+    OpenDebugLog();
+    SysChangeDir("252/");
+    TestUseNullRenderer(true);   // the engine test inside the set-up draws nothing
+    ApplyGraphics();
+    int applies = 0;
+    OpenPanel();
+    EngineSettings[3] = 2;   // DirectX 7: the software slot
+    EngineSettings[13] = 37;
+    PointAt(24, 266);
+    Click(1);
+    SettingsMenu();
+    TestUseNullRenderer(false);
+    EXPECT_EQ(SettingsOpen, 0);
+    EXPECT_EQ(MouseClicked1, 0);
+    EXPECT_EQ(VidEngine(), EngineSoftware);
+    EXPECT_TRUE(VidIsOpen());
+    EXPECT_NE(FontTable[2], 0);
+    EXPECT_FALSE(SysFileExists(CrashMarkerFile));
+    std::vector<std::string> setup;
+    ASSERT_TRUE(SysReadLines("../Setup.ini", setup));
+    EXPECT_NE(std::find(setup.begin(), setup.end(), "GFX Engine = DX7"), setup.end());
+    EXPECT_NE(std::find(setup.begin(), setup.end(), "Music = 37"), setup.end());
+    CloseDebugLog();
+    std::vector<std::string> log;
+    SysReadLines("../Debug.txt", log);
+    for (const std::string& line : log) applies += line == "Applying Graphical Settings";
+    EXPECT_EQ(applies, 2);
+    EXPECT_EQ(log.end()[-1], "-=-=-=-=-=-=-=-=-=-=-=-=-=-");
+    EXPECT_NE(std::find(log.begin(), log.end(), "\tChanged Graphics Mode ingame."), log.end());
+    EXPECT_NE(std::find(log.begin(), log.end(), "\tUsing DirectX 7 Driver"), log.end());
+
+    // The panel slides away; the frames of the set-up already took it part of the way.
+    for (int frame = 0; frame < 10; frame++) SettingsMenu();
+    EXPECT_EQ(SettingsPanelOffset, PanelClosedOffset);
+}
+
+TEST_F(SettingsMenuTest, AnApplyThatCannotOpenFallsBackAndSaysSo)
+{
+    SysChangeDir(root + "/Files");
+    OpenDebugLog();
+    SysChangeDir("252/");
+    TestUseNullRenderer(true);
+    TestSetDisplayModes({{800, 600, 32, 60}, {1024, 768, 32, 60}, {1920, 1080, 32, 60}});
+    ApplyGraphics();   // 800 x 600 in a window
+    ASSERT_EQ(DisplayWidth, 800);
+
+    // A size no slot can open, in full screen: back to the previous size in a window.
+    TestFailDisplaySize(1920, 1080);
+    EngineSettings[1] = 1;
+    EngineSettings[4] = 3;
+    EngineSettings[5] = 1920;
+    EngineSettings[6] = 1080;
+    NoticeList.clear();
+    ApplyGraphics();
+    EXPECT_TRUE(VidIsOpen());
+    EXPECT_EQ(VidWidth(), 800);
+    EXPECT_EQ(EngineSettings[1], 0);
+    EXPECT_EQ(EngineSettings[5], 800);
+    EXPECT_EQ(EngineSettings[6], 600);
+    EXPECT_EQ(EngineSettings[4], 1);
+    ASSERT_FALSE(NoticeList.empty());
+    EXPECT_EQ(NoticeList.back().txt, "1920x1080 could not be opened: back to 800x600 in a window.");
+    std::vector<std::string> setup;
+    ASSERT_TRUE(SysReadLines("../Setup.ini", setup));
+    EXPECT_NE(std::find(setup.begin(), setup.end(), "Width=800"), setup.end());
+    EXPECT_NE(std::find(setup.begin(), setup.end(), "Fullscreen = False"), setup.end());
+
+    // An engine that cannot start: the next slot, and the file says which.
+    TestFailDisplaySize(0, 0);
+    TestFailEngine(EngineSdl, true);
+    EngineSettings[3] = 1;
+    NoticeList.clear();
+    ApplyGraphics();
+    TestFailEngine(EngineSdl, false);
+    TestUseNullRenderer(false);
+    EXPECT_EQ(VidEngine(), EngineSoftware);
+    EXPECT_EQ(EngineSettings[3], 2);
+    ASSERT_FALSE(NoticeList.empty());
+    EXPECT_EQ(NoticeList.back().txt, "DirectX 9 could not be started: using DirectX 7 instead.");
+    ASSERT_TRUE(SysReadLines("../Setup.ini", setup));
+    EXPECT_NE(std::find(setup.begin(), setup.end(), "GFX Engine = DX7"), setup.end());
+}
+
+TEST_F(SettingsMenuTest, CellsBindWhatIsHeldWhilePointedAtAndNothingElse)
+{
+    int port = TestAddJoystick("Test Pad", 0xFFF, true);
+    DiscoverJoysticks();
+    int joystick = port + 1;
+    int base = 250 + 50 * joystick;
+    ASSERT_LE(joystick, 4);
+
+    // Player 1's up cell is at (300, 10) on the panel; player 4's right cell at (750, 210).
+    struct Case {
+        const char* what;
+        int entry, cellX, cellY, start;
+        std::function<void()> hold;
+        int startOffset, open;   // the panel before the frame's slide
+        int expected;
+    };
+    const Case cases[] = {
+        {"a key", 0, 300, 10, 38, [] { TestKeyDown(KeyW); }, 20, 1, KeyW},
+        {"player 4 right", 3 * 20 + 5, 750, 210, 0, [] { TestKeyDown(KeyW); }, 20, 1, KeyW},
+        {"Backspace unbinds", 0, 300, 10, 38, [] { TestKeyDown(KeyBackspace); }, 20, 1, 0},
+        {"pointer buttons are ignored", 0, 300, 10, 38,
+         [] {
+             TestMouseButton(1, true);
+             TestMouseButton(2, true);
+             TestMouseButton(3, true);
+         },
+         20, 1, 38},
+        {"F11 held", 0, 300, 10, 38, [] { TestKeyDown(KeyF11); TestKeyDown(KeyW); }, 20, 1, 38},
+        {"F12 held", 0, 300, 10, 38, [] { TestKeyDown(KeyF12); TestKeyDown(KeyW); }, 20, 1, 38},
+        {"still sliding in", 0, 300, 10, 38, [] { TestKeyDown(KeyW); }, -44, 1, 38},
+        {"closed by Tab this frame", 0, 300, 10, 38, [] { TestKeyDown(KeyW); }, 20, 0, 38},
+        {"nothing held", 0, 300, 10, 38, [] {}, 20, 1, 38},
+        {"joystick X-", 3, 250, 60, 37, [port] { TestJoyAxis(port, JoyAxisX, -1); }, 20, 1, base + 2},
+        {"joystick hat down", 8, 300, 60, 40, [port] { TestJoyHat(port, 0.5f); }, 20, 1, base + 28},
+        {"joystick button 3", 10, 440, 70, 90, [port] { TestJoyButton(port, 3, true); }, 20, 1, base + 33},
+    };
+    for (const Case& c : cases) {
+        SetDefaultBindings();
+        ControlBindings[c.entry] = c.start;
+        TestReleaseAll();
+        TestJoyAxis(port, JoyAxisX, 0);
+        TestJoyHat(port, -1);
+        for (int b = 0; b < 12; b++) TestJoyButton(port, b, false);
+        c.hold();
+        SettingsOpen = c.open;
+        SettingsPanelOffset = c.startOffset;
+        // The slide comes first in the frame; the pointer rests on the cell where it is drawn after it.
+        int drawnAt = c.open ? std::min(c.startOffset + PanelSlideStep, PanelOpenOffset) : c.startOffset - PanelSlideStep;
+        MouseX = c.cellX + 24;
+        MouseY = c.cellY + 24 + drawnAt;
+        SettingsMenu();
+        EXPECT_EQ(ControlBindings[c.entry], c.expected) << c.what;
+    }
+    TestReleaseAll();
+    TestJoyAxis(port, JoyAxisX, 0);
+    TestJoyHat(port, -1);
+    for (int b = 0; b < 12; b++) TestJoyButton(port, b, false);
+    SetDefaultBindings();
+}
+
+TEST_F(SettingsMenuTest, ACellLightsWhileItsInputIsHeld)
+{
+    // Player 2's up cell at (300, 160): unbound shows "?!" on a dark cell; bound to W, it glows while W is held.
+    ControlBindings[20] = KeyW;
+    OpenPanel();
+    PointAt(1000, 280);
+    auto glow = [&] {
+        BeginFrame(1);
+        SettingsMenu();
+        Pixmap shot = GfxGrabPixmap(300 - 5, 160 + 20 - 5, 58, 58);
+        long sum = 0;
+        for (Pixel p : shot.pixels) sum += (p >> 8) & 0xFF;   // the green of the cell's colour
+        return sum;
+    };
+    long idle = glow();
+    TestKeyDown(KeyW);
+    long held = glow();
+    TestKeyUp(KeyW);
+    EXPECT_GT(held, idle + 1000);
+    EXPECT_EQ(ControlBindings[20], KeyW);
+}
+
+TEST_F(SettingsMenuTest, SlidersFollowADragAndSnapAtTheEnds)
+{
+    // The master slider's box starts at x - 2 = VirtualWidth - 282; the value is the pointer's distance.
+    int left = VirtualWidth - 282;
+    struct Case {
+        int entry, y, pointerX, shown, stored;
+    };
+    const Case cases[] = {
+        {11, 70, 3, 3, 0}, {11, 70, 95, 95, 100}, {12, 120, 6, 6, 6}, {12, 120, 94, 94, 94}, {13, 170, 1, 1, 0},
+        {13, 170, 50, 50, 50},
+    };
+    for (const Case& c : cases) {
+        OpenPanel();
+        EngineSettings[c.entry] = 50;
+        PointAt(left + c.pointerX, c.y + 8);
+        TestMouseButton(1, true);
+        SettingsMenu();
+        EXPECT_EQ(EngineSettings[c.entry], c.stored) << c.entry << " at " << c.pointerX;
+        EXPECT_EQ(VolumeSlider(40, VirtualWidth - 280, c.y + SettingsPanelOffset, "x"), c.shown);
+        TestMouseButton(1, false);
+    }
+    // A button held outside the box moves nothing.
+    EngineSettings[11] = 50;
+    PointAt(left + 50, 70 + 40);
+    TestMouseButton(1, true);
+    SettingsMenu();
+    TestMouseButton(1, false);
+    EXPECT_EQ(EngineSettings[11], 50);
+    for (int v : {-3, 0, 5, 6, 94, 95, 100, 130}) {
+        int snapped = SnapVolume(v);
+        EXPECT_TRUE(snapped == 0 || snapped == 100 || (snapped >= 6 && snapped <= 94)) << v;
+    }
+}
+
+TEST_F(SettingsMenuTest, AudioRowOffersTheBackEndsAndJoysticksToggle)
+{
+    AudioDriverList = {"OpenAL", "SDL Audio", "Silent", "A", "B", "C", "D", "E"};   // only six are offered
+    OpenPanel();
+    EngineSettings[14] = 4;
+    PointAt(VirtualWidth - 270, 36);
+    for (int expected : {5, 0, 1}) {
+        Click(1);
+        SettingsMenu();
+        EXPECT_EQ(EngineSettings[14], expected);
+    }
+    EXPECT_EQ(AudioDriverSettled, 1);
+    AudioDriverList = {"Silent"};
+
+    int port = TestAddJoystick("Another Pad", 0xF, true);
+    DiscoverJoysticks();
+    int joystick = port + 1;
+    ASSERT_LE(joystick, 4);
+    int nameY = 230 + 15 * (joystick - 1);
+    PointAt(VirtualWidth - 278, nameY + 7);
+    Click(1);
+    SettingsMenu();
+    EXPECT_EQ(JoystickTable[joystick].Enabled, 0);
+    EXPECT_EQ(MouseClicked1, 0);
+    TestJoyButton(port, 1, true);
+    EXPECT_EQ(InputDown(250 + 50 * joystick + 31), 0) << "a switched-off pad counts for nothing";
+    Click(1);
+    SettingsMenu();
+    EXPECT_EQ(JoystickTable[joystick].Enabled, 1);
+    EXPECT_EQ(InputDown(250 + 50 * joystick + 31), 1);
+    TestJoyButton(port, 1, false);
+}
+
+TEST_F(SettingsMenuTest, ADisplayChangeDuringARunLosesNothing)
+{
+    SysChangeDir(root + "/Files");
+    OpenDebugLog();
+    SysChangeDir("252/");
+    TestUseNullRenderer(true);
+    ApplyGraphics();
+    TestSetClock(4321);
+    PlayState = 1;
+    StartRun();
+    TestKeyDown(KeyRight);
+    for (int frame = 0; frame < 90; frame++) {
+        TestKeyDown(KeyUp);
+        PlayRunFrame();
+        TestKeyUp(KeyUp);
+    }
+    TestKeyUp(KeyRight);
+    ASSERT_EQ(::Run.endCode, 0);
+
+    RunState hero = ::Run;
+    std::vector<int> tower(std::begin(TowerGrid), std::end(TowerGrid));
+    std::vector<std::pair<float, float>> rocks, rocksAfter;
+    for (const ck& rock : RockList) rocks.push_back({rock.x, rock.y});
+    int score = RunScore, badges = RunBadges;
+    int heroImage = HeroImage;
+
+    OpenPanel();
+    EngineSettings[3] = 1;
+    EngineSettings[5] = 1280;
+    EngineSettings[6] = 720;
+    PointAt(24, 266);
+    Click(1);
+    SettingsMenu();
+    TestUseNullRenderer(false);
+
+    EXPECT_EQ(VidEngine(), EngineSdl);
+    EXPECT_EQ(VirtualWidth, 1600);   // the new shape's drawing area
+    EXPECT_NE(HeroImage, heroImage);
+    EXPECT_NE(HeroImage, 0);
+    EXPECT_EQ(PlayState, 1);
+    EXPECT_EQ(::Run.row, hero.row);
+    EXPECT_EQ(::Run.column, hero.column);
+    EXPECT_EQ(::Run.offsetX, hero.offsetX);
+    EXPECT_EQ(::Run.offsetY, hero.offsetY);
+    EXPECT_EQ(::Run.endCode, 0);
+    EXPECT_TRUE(std::equal(tower.begin(), tower.end(), std::begin(TowerGrid)));
+    for (const ck& rock : RockList) rocksAfter.push_back({rock.x, rock.y});
+    EXPECT_FALSE(rocks.empty());
+    EXPECT_EQ(rocksAfter, rocks);
+    EXPECT_EQ(RunScore, score);
+    EXPECT_EQ(RunBadges, badges);
+    // And the run goes on.
+    EXPECT_EQ(PlayRunFrame(), 0);
+}
+
+}  // namespace
