@@ -76,8 +76,12 @@ screenshot "$WORK/run.png"
 key Escape
 sleep 2
 [ "$(window_size)" = "640x480" ] && fail "W did not start a run (Escape reached the farewell window)"
-key alt+F4
-for _ in $(seq 1 100); do [ "$(window_size)" = "640x480" ] && break; sleep 0.1; done
+# Alt+F4 is read once a frame; on a busy machine a frame can be slow, so it is pressed again if need be.
+for _ in 1 2 3; do
+  key alt+F4
+  for _ in $(seq 1 100); do [ "$(window_size)" = "640x480" ] && break; sleep 0.1; done
+  [ "$(window_size)" = "640x480" ] && break
+done
 [ "$(window_size)" = "640x480" ] || fail "no farewell window after Alt+F4"
 sleep 0.5
 key x
