@@ -8,6 +8,20 @@ make_game_copy settings
 
 # point VX VY: moves the pointer to a position of the 1280 x 960 drawing area of the 800 x 600 window.
 point() { refresh_window; xdotool mousemove --window "$WIN" $(( $1 * 800 / 1280 )) $(( $2 * 600 / 960 )); sleep 0.3; }
+hold() { focus; xdotool keydown "$1"; sleep 0.5; xdotool keyup "$1"; }
+# to_farewell KEYS: a short press of KEYS (Escape on the title, Alt+F4 anywhere), pressed again only
+# while the game has not begun closing up (a slow frame can miss a short press; a press still held when
+# the farewell window opens would end that window at once). Then the farewell window must show.
+to_farewell() {
+  local attempt i
+  for attempt in 1 2 3; do
+    key "$1"
+    for i in $(seq 1 100); do log_text | grep -qxF "Closing Up" && break; sleep 0.1; done
+    log_text | grep -qxF "Closing Up" && break
+  done
+  for i in $(seq 1 100); do [ "$(window_size)" = "640x480" ] && break; sleep 0.1; done
+  [ "$(window_size)" = "640x480" ] || fail "no farewell window after $1 (size $(window_size))"
+}
 click_at() { point "$1" "$2"; xdotool click 1; sleep 0.5; }
 count_log() { log_text | grep -cxF -- "$1"; }
 
@@ -73,16 +87,10 @@ sleep 0.5
 keyup w
 sleep 2
 screenshot "$WORK/run.png"
-key Escape
+hold Escape
 sleep 2
 [ "$(window_size)" = "640x480" ] && fail "W did not start a run (Escape reached the farewell window)"
-# Alt+F4 is read once a frame; on a busy machine a frame can be slow, so it is pressed again if need be.
-for _ in 1 2 3; do
-  key alt+F4
-  for _ in $(seq 1 100); do [ "$(window_size)" = "640x480" ] && break; sleep 0.1; done
-  [ "$(window_size)" = "640x480" ] && break
-done
-[ "$(window_size)" = "640x480" ] || fail "no farewell window after Alt+F4"
+to_farewell alt+F4
 sleep 0.5
 key x
 wait_exit 10
@@ -96,7 +104,7 @@ log_text | grep -qxF $'\tUsing DirectX 7 Driver' || fail "the next start is not 
 [ "$(count_log "Applying Graphical Settings")" = "1" ] || fail "more than one display block at start"
 setup_text | grep -qxF "Key=0,87" || fail "the binding was lost"
 sleep 3
-key Escape; sleep 1; key space
+to_farewell Escape; sleep 0.5; key space
 wait_exit 10
 [ "$GAME_RC" = "0" ] || fail "exit code $GAME_RC on the second start"
 [ -n "${KEEP_SHOTS:-}" ] && cp "$WORK"/*.png "$KEEP_SHOTS"/ 2>/dev/null
