@@ -272,4 +272,29 @@ TEST_F(DisplaySetup, AReopenClosesTheRunningDisplayFirst)
     EXPECT_EQ(VidHeight(), 768);
 }
 
+// Full screen keeps the desktop's mode: the picture is scaled to the largest size of its own shape
+// that fits the monitor, centred, with bars on the rest.
+TEST(FullScreenPicture, FitsTheMonitorKeepingItsShape)
+{
+    struct Case {
+        int windowW, windowH, w, h;
+        VidRect expected;
+    } cases[] = {
+        {1920, 1080, 1280, 960, {240, 0, 1440, 1080}},    // 4:3 on 16:9: bars left and right
+        {1280, 1024, 800, 600, {0, 32, 1280, 960}},       // 4:3 on 5:4: bars above and below
+        {1920, 1080, 1280, 720, {0, 0, 1920, 1080}},      // same shape: no bars
+        {1920, 1200, 1366, 768, {0, 60, 1920, 1079}},     // rounded down, still centred
+        {800, 600, 1920, 1080, {0, 75, 800, 450}},        // a larger picture shrinks
+        {0, 0, 800, 600, {0, 0, 0, 0}},
+        {1024, 768, 0, 600, {0, 0, 1024, 768}},
+    };
+    for (const Case& c : cases) {
+        VidRect r = VidPictureRect(c.windowW, c.windowH, c.w, c.h);
+        EXPECT_EQ(r.x, c.expected.x) << c.windowW << "x" << c.windowH << " " << c.w << "x" << c.h;
+        EXPECT_EQ(r.y, c.expected.y) << c.windowW << "x" << c.windowH << " " << c.w << "x" << c.h;
+        EXPECT_EQ(r.width, c.expected.width) << c.windowW << "x" << c.windowH << " " << c.w << "x" << c.h;
+        EXPECT_EQ(r.height, c.expected.height) << c.windowW << "x" << c.windowH << " " << c.w << "x" << c.h;
+    }
+}
+
 }  // namespace

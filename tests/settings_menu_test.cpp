@@ -388,6 +388,7 @@ TEST_F(SettingsMenuTest, CellsBindWhatIsHeldWhilePointedAtAndNothingElse)
         {"F12 held", 0, 300, 10, 38, [] { TestKeyDown(KeyF12); TestKeyDown(KeyW); }, 20, 1, 38},
         {"still sliding in", 0, 300, 10, 38, [] { TestKeyDown(KeyW); }, -44, 1, 38},
         {"closed by Tab this frame", 0, 300, 10, 38, [] { TestKeyDown(KeyW); }, 20, 0, 38},
+        {"Tab itself, pressed while the panel rests", 0, 300, 10, 38, [] { TestKeyDown(9); }, 20, 1, 38},
         {"nothing held", 0, 300, 10, 38, [] {}, 20, 1, 38},
         {"joystick X-", 3, 250, 60, 37, [port] { TestJoyAxis(port, JoyAxisX, -1); }, 20, 1, base + 2},
         {"joystick hat down", 8, 300, 60, 40, [port] { TestJoyHat(port, 0.5f); }, 20, 1, base + 28},

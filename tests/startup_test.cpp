@@ -159,6 +159,58 @@ TEST(StartUp, AudioDriverChoicePrefersDirectThenTheFirstOpenALOrFree)
               (std::vector<std::string>{"Set Audio Driver", "\tUsing " + AudioDriverList.back(), ""}));
 }
 
+// A back end without a working device gives a silent start, but never becomes the saved choice: the
+// player's own choice stays in the file, and a first start saves none, so a later start with a device
+// chooses afresh. The log says which back end is in use.
+TEST(StartUp, AStartWithoutASoundDeviceIsSilentAndKeepsTheChoice)
+{
+    UseHeadlessPlatform();
+    SysChangeDir(StartFolder);
+    std::string root = MakeGameTree("startup_no_device");
+    struct Case {
+        const char* what;
+        int hadLine, entry;
+        const char* savedLine;   // the AudioDriver line of the file afterwards, "" for none
+    } cases[] = {
+        {"first start, OpenAL picked but no device", 0, 0, ""},
+        {"the player's SDL Audio, no device", 1, 1, "AudioDriver = SDL Audio"},
+        {"the player's OpenAL, no device", 1, 0, "AudioDriver = OpenAL"},
+        {"Silent chosen on purpose", 1, 2, "AudioDriver = Silent"},
+    };
+    for (const Case& c : cases) {
+        SysChangeDir(root + "/Files");
+        OpenDebugLog();
+        // The headless platform has no device for OpenAL or SDL Audio: only Silent opens.
+        AudioDriverList = {"OpenAL", "SDL Audio", "Silent"};
+        EngineSettings[14] = c.entry;
+        ChooseAudioDriver(c.hadLine);
+        EXPECT_EQ(SndCurrentDriver(), "Silent") << c.what;
+        EXPECT_EQ(EngineSettings[14], c.entry) << c.what;
+        CloseDebugLog();
+        std::vector<std::string> log = ReadLines(root + "/Files/Debug.txt");
+        auto set = std::find(log.begin(), log.end(), "Set Audio Driver");
+        ASSERT_NE(set, log.end()) << c.what;
+        ASSERT_NE(set + 1, log.end());
+        EXPECT_EQ(set[1], "\tUsing Silent") << c.what;
+
+        SysChangeDir(root + "/Files/252");
+        SaveSetup();
+        std::vector<std::string> setup = ReadLines(root + "/Files/Setup.ini");
+        std::vector<std::string> driverLines;
+        for (const std::string& line : setup)
+            if (line.rfind("AudioDriver", 0) == 0) driverLines.push_back(line);
+        if (*c.savedLine) {
+            EXPECT_EQ(driverLines, std::vector<std::string>{c.savedLine}) << c.what;
+        } else {
+            EXPECT_TRUE(driverLines.empty()) << c.what;
+        }
+        EXPECT_TRUE(Contains(setup, "; AudioDriver = OpenAL")) << c.what;   // the choices stay listed
+    }
+    AudioDriverList = SndDriverNames();
+    AudioDriverSettled = 1;
+    SysChangeDir(StartFolder);
+}
+
 TEST(StartUp, DebugLogStartsWithItsHeaderAndIsReadableWhileOpen)
 {
     UseHeadlessPlatform();

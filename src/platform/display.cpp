@@ -170,10 +170,18 @@ const char* VidEngineName(int slot)
 static SDL_Window* OpenWindow(const RenderBackend* backend, int width, int height, int depth)
 {
     Uint32 flags = SDL_WINDOW_HIDDEN | backend->windowFlags;
-    if (depth != 0)
-        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    int place = int(SDL_WINDOWPOS_CENTERED_DISPLAY(WindowDisplayIndex));
-    SDL_Window* window = SDL_CreateWindow(WindowTitle.c_str(), place, place, width, height, flags);
+    int x = int(SDL_WINDOWPOS_CENTERED_DISPLAY(WindowDisplayIndex)), y = x;
+    SDL_Rect monitor;
+    if (depth != 0 && SDL_GetDisplayBounds(WindowDisplayIndex, &monitor) == 0) {
+        // Placed and sized on the monitor already, so it covers it even where no window manager acts
+        // on the full-screen request.
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS;
+        x = monitor.x;
+        y = monitor.y;
+        width = monitor.w;
+        height = monitor.h;
+    }
+    SDL_Window* window = SDL_CreateWindow(WindowTitle.c_str(), x, y, width, height, flags);
     if (!window)
         return nullptr;
     ShowIcon(window);

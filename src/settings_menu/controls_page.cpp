@@ -11,7 +11,7 @@
 namespace {
 
 constexpr int CellSize = 48;
-constexpr int KeyBackspace = 8;
+constexpr int KeyBackspace = 8, KeyTab = 9;
 constexpr int FrameKey = 3, FrameHat = 8, FrameAxis = 9, FrameButton = 10;
 
 struct CellPlace {
@@ -62,7 +62,8 @@ void BindingCell(int entry, int x, int y)
     if (MouseOver(x, y, CellSize, CellSize) && SettingsPanelOffset >= 0 && SettingsOpen == 1) {
         lit = 1;
         int code = CaptureInput();
-        if (code > KeyBackspace) {
+        // Tab closes the panel; pressed while pointing at a cell, it must not end up bound to it.
+        if (code > KeyBackspace && code != KeyTab) {
             ControlBindings[entry] = code;
         } else if (code == KeyBackspace) {
             ControlBindings[entry] = 0;
