@@ -622,7 +622,7 @@ Scene MakeScene(int smooth, int sharp)
     return scene;
 }
 
-TEST_F(SoftwareBackendTest, BandsThreadsAndBothBuildsDrawTheSamePicture)
+TEST_F(SoftwareBackendTest, BandsThreadsAndEveryBuildDrawTheSamePicture)
 {
     std::vector<Pixel> texels(16 * 16);
     for (int i = 0; i < 256; i++) texels[i] = (Pixel)(i * 0x01030507u) ^ ((Pixel)(i % 7) << 29);
@@ -646,16 +646,16 @@ TEST_F(SoftwareBackendTest, BandsThreadsAndBothBuildsDrawTheSamePicture)
     SoftwareBackend.Present(false);
     EXPECT_EQ(SoftwareBackend.DrawCallsLastFrame(), (int)scene.batches.size() + scene.quads);
 
-    // The four-pixel build draws exactly what the eight-pixel one does.
-    if (SoftwareRasterWideAvailable()) {
-        for (bool wide : {false, true}) {
-            SoftwareRasterUseWide(wide);
-            SoftwareBackend.Clear(0);
-            SoftwareBackend.Submit(scene.vertices.data(), scene.quads, scene.batches.data(),
-                                   (int)scene.batches.size());
-            EXPECT_EQ(Grab(), together) << (wide ? "wide" : "narrow");
-        }
+    // Every build of the rasterizer this processor runs draws exactly the same picture.
+    const RasterBuild best = SoftwareRasterBest();
+    for (RasterBuild build : {RasterBuild::Plain, RasterBuild::Sse41, RasterBuild::Avx2}) {
+        if (build > best) continue;
+        SoftwareRasterUse(build);
+        SoftwareBackend.Clear(0);
+        SoftwareBackend.Submit(scene.vertices.data(), scene.quads, scene.batches.data(), (int)scene.batches.size());
+        EXPECT_EQ(Grab(), together) << "build " << (int)build;
     }
+    SoftwareRasterUse(best);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@ PACKAGES=(
   libfreetype-dev libpng-dev zlib1g-dev
   libogg-dev libvorbis-dev libopenal-dev
   libgtest-dev
+  ninja-build clang llvm libstdc++-12-dev-arm64-cross
   xvfb xdotool x11-utils imagemagick
   python3 python3-pil python3-numpy vorbis-tools sox
   fonts-open-sans fonts-bebas-neue fonts-dotgothic16

@@ -1,6 +1,7 @@
 // backend_software.cpp -- the software rasterizer back end: textured, tinted, rotated quads into memory
 //
-// The rasterizer itself is in software_raster_impl.h. Worker threads split the back buffer into
+// The rasterizer itself is in software_raster_impl.h, built once per instruction set; the widest one
+// the processor runs is picked at start. Worker threads split the back buffer into
 // horizontal bands; each band replays every quad clipped to itself, so the order of drawing at any one
 // pixel is the order of submission, and the picture does not depend on the number of threads.
 #include <SDL.h>
@@ -16,13 +17,6 @@
 #include "render.h"
 #include "render_backend.h"
 #include "software_raster.h"
-#include "software_raster_impl.h"
-
-void DrawBandPortable(const RasterTarget& target, const std::vector<SoftTexture>& textures,
-                      const QuadVertex* vertices, const QuadBatch* batches, int batchCount, int top, int bottom)
-{
-    DrawBandWith(target, textures, vertices, batches, batchCount, top, bottom);
-}
 
 namespace {
 
@@ -46,7 +40,7 @@ SDL_Surface* BackSurface = nullptr;    // BackBuffer seen by SDL, for presenting
 bool ClearPending = false;
 uint32_t ClearColour = 0;
 int DrawCalls = 0, LastDrawCalls = 0;
-bool WideRaster = false;               // drawing with the AVX2 build
+RasterBuild Build = RasterBuild::Plain; // the rasterizer build drawn with
 
 // Band workers. Kept on the heap and never destroyed: the program may end with the display still
 // open, and then the workers must simply vanish with the process instead of being torn down under it.
@@ -90,10 +84,12 @@ void DrawBand(const QuadVertex* vertices, const QuadBatch* batches, int batchCou
 {
     if (ClearPending) ClearRows(top, bottom);
     RasterTarget target{BackPixels, BackWidth, BackStride};
-    if (WideRaster)
-        DrawBandAvx2(target, Textures, vertices, batches, batchCount, top, bottom);
-    else
-        DrawBandPortable(target, Textures, vertices, batches, batchCount, top, bottom);
+    DrawBandFn draw = DrawBandPlain;
+#if defined(__x86_64__) || defined(__i386__)
+    if (Build == RasterBuild::Avx2) draw = DrawBandAvx2;
+    if (Build == RasterBuild::Sse41) draw = DrawBandSse41;
+#endif
+    draw(target, Textures.data(), (int)Textures.size(), vertices, batches, batchCount, top, bottom);
 }
 
 void RunBands()
@@ -195,7 +191,7 @@ void UseWindowSurface(SDL_Surface* surface)
 bool SoftInit(SDL_Window* window, int width, int height)
 {
     if (width <= 0 || height <= 0 || width > MaxTextureSide || height > MaxTextureSide) return false;
-    WideRaster = SoftwareRasterWideAvailable();
+    Build = SoftwareRasterBest();
     Window = window;
     BackWidth = width;
     BackHeight = height;
@@ -382,18 +378,25 @@ int SoftDrawCallsLastFrame() { return LastDrawCalls; }
 
 }  // namespace
 
-bool SoftwareRasterWideAvailable()
+RasterBuild SoftwareRasterBest()
 {
 #if defined(__x86_64__) || defined(__i386__)
-    return __builtin_cpu_supports("avx2");
-#else
-    return false;
+    // The library's own check also asks the system whether it saves the wide registers.
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")) return RasterBuild::Avx2;
+    if (__builtin_cpu_supports("sse4.1")) return RasterBuild::Sse41;
 #endif
+    return RasterBuild::Plain;
 }
 
-void SoftwareRasterUseWide(bool on)
+void SoftwareRasterUse(RasterBuild build)
 {
-    WideRaster = on && SoftwareRasterWideAvailable();
+    Build = std::min(build, SoftwareRasterBest());
+}
+
+RasterBuild SoftwareRasterInUse()
+{
+    return Build;
 }
 
 extern const RenderBackend SoftwareBackend = {

@@ -18,13 +18,26 @@ struct RasterTarget {
     int stride;      // pixels from one row to the next
 };
 
-// Replays every batch into rows [top, bottom) of the target; texture id n is textures[n - 1].
-void DrawBandPortable(const RasterTarget& target, const std::vector<SoftTexture>& textures,
-                      const QuadVertex* vertices, const QuadBatch* batches, int batchCount, int top, int bottom);
-void DrawBandAvx2(const RasterTarget& target, const std::vector<SoftTexture>& textures, const QuadVertex* vertices,
-                  const QuadBatch* batches, int batchCount, int top, int bottom);
+// Replays every batch into rows [top, bottom) of the target; texture id n is textures[n - 1]. One
+// build per instruction set, each in its own file compiled with that set's flags; all draw the same
+// picture. DrawBandSse41 and DrawBandAvx2 exist on x86 only, and may only be called where
+// SoftwareRasterBest says the processor runs them.
+using DrawBandFn = void (*)(const RasterTarget& target, const SoftTexture* textures, int textureCount,
+                            const QuadVertex* vertices, const QuadBatch* batches, int batchCount, int top,
+                            int bottom);
+void DrawBandPlain(const RasterTarget& target, const SoftTexture* textures, int textureCount,
+                   const QuadVertex* vertices, const QuadBatch* batches, int batchCount, int top, int bottom);
+void DrawBandSse41(const RasterTarget& target, const SoftTexture* textures, int textureCount,
+                   const QuadVertex* vertices, const QuadBatch* batches, int batchCount, int top, int bottom);
+void DrawBandAvx2(const RasterTarget& target, const SoftTexture* textures, int textureCount,
+                  const QuadVertex* vertices, const QuadBatch* batches, int batchCount, int top, int bottom);
 
-// Which build the software back end draws with: the AVX2 one wherever the processor has it. Tests
-// switch to check that both draw the same picture.
-bool SoftwareRasterWideAvailable();
-void SoftwareRasterUseWide(bool on);   // ignored when unavailable
+// The builds of the rasterizer, from plain C++ up to the widest.
+enum class RasterBuild { Plain, Sse41, Avx2 };
+
+// The widest build this processor runs.
+RasterBuild SoftwareRasterBest();
+// Which build the software back end draws with: the best one unless a test asks for a narrower one
+// to check that it draws the same picture (a wider one than the best is not taken).
+void SoftwareRasterUse(RasterBuild build);
+RasterBuild SoftwareRasterInUse();

@@ -1,20 +1,35 @@
-// software_raster_impl.h -- the software rasterizer's inner loops (included by backend_software.cpp
-// and, compiled for AVX2, by software_raster_avx2.cpp)
+// software_raster_impl.h -- the software rasterizer's inner loops, included once per build of them:
+// software_raster_plain.cpp (plain C++, any processor), software_raster_sse41.cpp (four pixels at a
+// time) and software_raster_avx2.cpp (eight). Each of those sets RASTER_LEVEL and is compiled with its
+// own instruction-set flags; the back end picks one at run time from what the processor has.
 //
 // Quads are rasterized scanline by scanline: for each row the span between the polygon's left and right
-// edges is found directly (pixel centres at +0.5, top-left rule), and the span is shaded four pixels at a
-// time with SSE4.1, or eight with AVX2. Texture coordinates are affine in screen space, which is exact
-// for the parallelograms the front end produces; any other quad is split into two triangles. Blending
-// follows the OpenGL functions the other back ends use, so all of them agree within rounding.
+// edges is found directly (pixel centres at +0.5, top-left rule), and the span is shaded a pixel, four
+// or eight pixels at a time. Texture coordinates are affine in screen space, which is exact for the
+// parallelograms the front end produces; any other quad is split into two triangles. Blending follows
+// the OpenGL functions the other back ends use, so all of them agree within rounding. The three builds
+// do the same integer arithmetic on the same single-precision coordinates (their files are compiled
+// without fused multiply-adds), so they draw exactly the same picture.
 //
-// Everything here has internal linkage, so the two builds of it never mix.
+// Everything here has internal linkage, so the builds of it never mix.
 #pragma once
+#if !defined(RASTER_LEVEL)
+#error "RASTER_LEVEL must be set: 0 plain, 1 SSE4.1, 2 AVX2"
+#endif
+#if RASTER_LEVEL >= 1 && !defined(__SSE4_1__)
+#error "the SSE4.1 rasterizer must be compiled with -msse4.1"
+#endif
+#if RASTER_LEVEL >= 2 && !defined(__AVX2__)
+#error "the AVX2 rasterizer must be compiled with -mavx2"
+#endif
+#if RASTER_LEVEL >= 1
 #include <immintrin.h>
+#endif
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
-#include <vector>
 
 #include "render.h"
 #include "software_raster.h"
@@ -24,16 +39,24 @@ namespace {
 // The helpers below make up one loop body; they must not become calls.
 #define RASTER_INLINE inline __attribute__((always_inline))
 
+// SampleInside is bilinear filtering for a quad whose texture coordinates all lie at least a texel
+// inside the texture: no sample there can reach past an edge, so the clamping is left out (except in
+// a span's last, partial block, whose unused lanes lie beyond the quad).
+enum { SampleNone = 0, SampleNearest = 1, SampleBilinear = 2, SampleInside = 3 };
+
+#if RASTER_LEVEL >= 1
+// The tint on 16-bit lanes for two pixels; an untextured quad is just this colour.
+using Tint = __m128i;
+
+RASTER_INLINE Tint MakeTint(uint32_t colour)
+{
+    return _mm_unpacklo_epi8(_mm_set1_epi32((int)colour), _mm_setzero_si128());
+}
+
 // Exact round(x / 255) for 0 <= x <= 65025, on 16-bit lanes.
 RASTER_INLINE __m128i Div255(__m128i x)
 {
     return _mm_mulhi_epu16(_mm_add_epi16(x, _mm_set1_epi16(128)), _mm_set1_epi16(257));
-}
-
-RASTER_INLINE uint32_t Div255(uint32_t x)
-{
-    x += 128;
-    return (x + (x >> 8)) >> 8;
 }
 
 // Each pixel's alpha lane copied over its four lanes.
@@ -214,12 +237,7 @@ RASTER_INLINE Texels4 FetchBilinear(__m128 u, __m128 v, const SpanTexture& t)
     return Texels4{lo, hi};
 }
 
-// SampleInside is bilinear filtering for a quad whose texture coordinates all lie at least a texel
-// inside the texture: no sample there can reach past an edge, so the clamping is left out (except in
-// a span's last, partial block, whose unused lanes lie beyond the quad).
-enum { SampleNone = 0, SampleNearest = 1, SampleBilinear = 2, SampleInside = 3 };
-
-#if defined(SOFTWARE_RASTER_WIDE)
+#if RASTER_LEVEL >= 2
 // The same work eight pixels at a time, for processors that have AVX2. Every step is the same
 // arithmetic as the four-pixel code, so both draw exactly the same picture.
 
@@ -435,7 +453,7 @@ RASTER_INLINE void Block4(uint32_t* dst, __m128 k, __m128 u0, __m128 v0, __m128 
         __m128i d = _mm_loadu_si128((__m128i*)dst);
         _mm_storeu_si128((__m128i*)dst, Shade4<Blend, Textured, Tinted>(texels, d, tint));
     } else {
-#if defined(SOFTWARE_RASTER_WIDE)
+#if RASTER_LEVEL >= 2
         __m128i keep = _mm_cmplt_epi32(_mm_setr_epi32(0, 1, 2, 3), _mm_set1_epi32(inside));
         __m128i d = _mm_maskload_epi32((const int*)dst, keep);
         _mm_maskstore_epi32((int*)dst, keep, Shade4<Blend, Textured, Tinted>(texels, d, tint));
@@ -452,7 +470,7 @@ RASTER_INLINE void Block4(uint32_t* dst, __m128 k, __m128 u0, __m128 v0, __m128 
 // What every span of a batch shares: the texture in the forms the fetches want.
 struct BatchTexture {
     SpanTexture narrow;
-#if defined(SOFTWARE_RASTER_WIDE)
+#if RASTER_LEVEL >= 2
     WideTexture wide;
 #endif
 };
@@ -461,10 +479,10 @@ struct BatchTexture {
 // go eight pixels at a time where the processor has AVX2, and a short end four at a time; no pixel
 // outside the span is touched, so rows need no spare room and may be the window's own pixels.
 template <int Blend, int Sample, bool Tinted>
-void DrawSpan(uint32_t* dst, int count, float u, float du, float v, float dv, const BatchTexture& tex, __m128i tint)
+void DrawSpan(uint32_t* dst, int count, float u, float du, float v, float dv, const BatchTexture& tex, Tint tint)
 {
     int i = 0;
-#if defined(SOFTWARE_RASTER_WIDE)
+#if RASTER_LEVEL >= 2
     {
         const __m256i tint8 = _mm256_broadcastsi128_si256(tint);
         const __m256 du8 = _mm256_set1_ps(du), dv8 = _mm256_set1_ps(dv);
@@ -492,6 +510,131 @@ void DrawSpan(uint32_t* dst, int count, float u, float du, float v, float dv, co
     if (i < count) Block4<Blend, Sample, Tinted, true>(dst + i, k, u4, v4, du4, dv4, tex.narrow, tint, count - i);
 }
 
+BatchTexture MakeBatchTexture(const uint32_t* texels, int width, int height)
+{
+    BatchTexture tex;
+    tex.narrow = MakeSpanTexture(texels, width, height);
+#if RASTER_LEVEL >= 2
+    tex.wide = MakeWideTexture(tex.narrow);
+#endif
+    return tex;
+}
+
+#else  // RASTER_LEVEL == 0: a pixel at a time in plain C++, the same arithmetic as the vector builds
+
+using Tint = uint32_t;
+
+RASTER_INLINE Tint MakeTint(uint32_t colour)
+{
+    return colour;
+}
+
+struct SpanTexture {
+    const uint32_t* texels = nullptr;
+    int width = 1, height = 1;
+    int maxFirstU = 0, maxFirstV = 0;  // last first-of-a-pair column and row, for filtering
+};
+
+struct BatchTexture {
+    SpanTexture narrow;
+};
+
+BatchTexture MakeBatchTexture(const uint32_t* texels, int width, int height)
+{
+    BatchTexture tex;
+    tex.narrow = SpanTexture{texels, width, height, std::max(width - 2, 0), std::max(height - 2, 0)};
+    return tex;
+}
+
+// Exact round(x / 255) for 0 <= x <= 65025, as the vector builds work it on 16-bit lanes.
+RASTER_INLINE int Div255(int x)
+{
+    return ((x + 128) * 257) >> 16;
+}
+
+// Float to int by truncation, giving INT_MIN for what does not fit (and NaN), as the vector
+// conversions do; the clamps that follow then take it to the first texel.
+RASTER_INLINE int Truncate(float f)
+{
+    return f > -2147483648.0f && f < 2147483648.0f ? (int)f : INT_MIN;
+}
+
+RASTER_INLINE int Channel(uint32_t pixel, int c)
+{
+    return (int)(pixel >> (8 * c)) & 255;
+}
+
+// a + ((b - a) * w + 64) / 128 rounded down: the filter's blend of two channels by a 7-bit weight.
+RASTER_INLINE int Lerp7(int a, int b, int w)
+{
+    return a + (((b - a) * w + 64) >> 7);
+}
+
+// Splits a coordinate in 1/128 texels into the first of two neighbouring texels and the weight of the
+// second, clamped to the edge: before the first texel the weight is 0, past the last it is 128.
+RASTER_INLINE void SplitFiltered(int fixed, int maxFirst, int& first, int& weight)
+{
+    first = fixed >> 7;
+    weight = fixed & 127;
+    if (first < 0) weight = 0;
+    if (first > maxFirst) weight = 128;
+    first = std::clamp(first, 0, maxFirst);
+}
+
+// One pixel of a span: sample, tint and blend over dst. Every sample is clamped, which inside a
+// quad that stays clear of the texture's edges changes nothing, as the vector builds rely on.
+template <int Blend, int Sample, bool Tinted>
+RASTER_INLINE uint32_t ShadePixel(float u, float v, const SpanTexture& t, uint32_t dst, Tint tint)
+{
+    int src[4];
+    if constexpr (Sample == SampleNearest) {
+        int iu = std::clamp(Truncate(u), 0, t.width - 1), iv = std::clamp(Truncate(v), 0, t.height - 1);
+        uint32_t texel = t.texels[iv * t.width + iu];
+        for (int c = 0; c < 4; c++) src[c] = Channel(texel, c);
+    } else if constexpr (Sample == SampleBilinear || Sample == SampleInside) {
+        int u0, wu, v0, wv;
+        SplitFiltered(Truncate(u * 128.0f - 64.0f), t.maxFirstU, u0, wu);
+        SplitFiltered(Truncate(v * 128.0f - 64.0f), t.maxFirstV, v0, wv);
+        const uint32_t* top = t.texels + v0 * t.width + u0;
+        const uint32_t* bottom = top + t.width;
+        for (int c = 0; c < 4; c++)
+            src[c] = Lerp7(Lerp7(Channel(top[0], c), Channel(top[1], c), wu),
+                           Lerp7(Channel(bottom[0], c), Channel(bottom[1], c), wu), wv);
+    } else {
+        for (int c = 0; c < 4; c++) src[c] = Channel(tint, c);
+    }
+    if constexpr (Sample != SampleNone && Tinted)
+        for (int c = 0; c < 4; c++) src[c] = Div255(src[c] * Channel(tint, c));
+    const int a = src[3];
+    uint32_t out = 0xFF000000;
+    for (int c = 0; c < 3; c++) {
+        const int d = Channel(dst, c);
+        int r;
+        if constexpr (Blend == BlendSolid)
+            r = src[c];
+        else if constexpr (Blend == BlendAlpha)
+            r = Div255(src[c] * a + d * (255 - a));
+        else if constexpr (Blend == BlendMultiply)
+            r = Div255(src[c] * d);
+        else
+            r = std::min(d + Div255(src[c] * a), 255);
+        out |= (uint32_t)r << (8 * c);
+    }
+    return out;
+}
+
+// Shades count pixels of one row from dst on, U and V given at the first pixel's centre.
+template <int Blend, int Sample, bool Tinted>
+void DrawSpan(uint32_t* dst, int count, float u, float du, float v, float dv, const BatchTexture& tex, Tint tint)
+{
+    for (int i = 0; i < count; i++) {
+        const float k = (float)i;
+        dst[i] = ShadePixel<Blend, Sample, Tinted>(u + du * k, v + dv * k, tex.narrow, dst[i], tint);
+    }
+}
+
+#endif  // RASTER_LEVEL
+
 // A convex polygon of 3 or 4 corners with its affine texture mapping U = au x + bu y + cu (texel units).
 struct Polygon {
     int count;
@@ -518,7 +661,7 @@ bool SolveMapping(Polygon& p, const double* px, const double* py, const double* 
 // Rasterizes one convex polygon into rows [bandTop, bandBottom).
 template <int Blend, int Sample, bool Tinted>
 void DrawPolygon(const RasterTarget& target, const Polygon& p, int bandTop, int bandBottom, const BatchTexture& tex,
-                 __m128i tint)
+                 Tint tint)
 {
     double area = 0;
     double top = p.y[0], bottom = p.y[0];
@@ -585,8 +728,7 @@ template <int Blend, int Sample>
 RASTER_INLINE void DrawTintedPolygon(const RasterTarget& target, const Polygon& p, int bandTop, int bandBottom,
                                      const BatchTexture& tex, uint32_t colour)
 {
-    // The tint on 16-bit lanes for two pixels; an untextured quad is just this colour.
-    __m128i tint = _mm_unpacklo_epi8(_mm_set1_epi32((int)colour), _mm_setzero_si128());
+    const Tint tint = MakeTint(colour);
     if (Sample != SampleNone && colour != 0xFFFFFFFF)
         DrawPolygon<Blend, Sample, true>(target, p, bandTop, bandBottom, tex, tint);
     else
@@ -699,28 +841,23 @@ DrawQuadsFn PickDrawQuads(int blend, int sample)
 }
 
 // Replays every batch into rows [top, bottom).
-void DrawBandWith(const RasterTarget& target, const std::vector<SoftTexture>& textures, const QuadVertex* vertices,
-                  const QuadBatch* batches, int batchCount, int top, int bottom)
+void DrawBandWith(const RasterTarget& target, const SoftTexture* textures, int textureCount,
+                  const QuadVertex* vertices, const QuadBatch* batches, int batchCount, int top, int bottom)
 {
     for (int b = 0; b < batchCount; b++) {
         const QuadBatch& batch = batches[b];
-        BatchTexture tex;
-        tex.narrow = MakeSpanTexture(nullptr, 1, 1);
+        BatchTexture tex = MakeBatchTexture(nullptr, 1, 1);
         int sample = SampleNone;
         if (batch.texture != 0) {
-            if (batch.texture <= 0 || batch.texture > (int)textures.size() || !textures[batch.texture - 1].used)
+            if (batch.texture <= 0 || batch.texture > textureCount || !textures[batch.texture - 1].used)
                 continue;  // a texture that is gone draws nothing
-            const SoftTexture* t = &textures[batch.texture - 1];
-            tex.narrow = MakeSpanTexture(t->texels.data(), t->width, t->height);
+            const SoftTexture& t = textures[batch.texture - 1];
+            tex = MakeBatchTexture(t.texels.data(), t.width, t.height);
             // A texture one texel thin has nothing to blend across; it is sampled as it is.
-            sample = t->filtered && t->width > 1 && t->height > 1 ? SampleBilinear : SampleNearest;
+            sample = t.filtered && t.width > 1 && t.height > 1 ? SampleBilinear : SampleNearest;
         }
-#if defined(SOFTWARE_RASTER_WIDE)
-        tex.wide = MakeWideTexture(tex.narrow);
-#endif
         PickDrawQuads(batch.blend, sample)(target, vertices, batch.firstQuad, batch.quadCount, top, bottom, tex);
     }
 }
-
 
 }  // namespace
