@@ -22,5 +22,6 @@ if [ -z "${DISPLAY:-}" ] || [ "${CI:-}" = "true" ]; then
   for _ in $(seq 1 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 fi
 bash tools/test-portable.sh
+bash tools/test-sanitizers.sh
 cd build
 ctest --output-on-failure -j2 "$@"

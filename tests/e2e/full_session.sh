@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# A whole session as a player has it, for the sanitizer build above all: start, a run, the settings
+# panel opened and closed, the pause menu (Quit), the name entry and the farewell window. The game must
+# exit 0 and print no sanitizer report.
+source "$(dirname "$0")/common.bash"
+make_game_copy session
+SCORES="$WORK/Files/252/scores.dat"
+start_game
+wait_for_window
+wait_for_log "Finished Loading" 120
+sleep 3
+
+# A short press of Left starts the run; the settings panel opens and closes at once (each Tab saves
+# Setup.ini); then Escape opens the pause menu, Up picks Quit and Escape leaves with it.
+key Left
+sleep 2
+key Tab
+sleep 2
+key Tab
+sleep 1
+[ -s "$WORK/Files/Setup.ini" ] || fail "Tab did not save Setup.ini"
+key Escape
+sleep 1
+key Up
+sleep 0.5
+key Escape
+sleep 2
+
+# Should the run still go on, walking off the tower ends it under the rocks.
+keydown Left
+sleep 20
+keyup Left
+for attempt in 1 2 3 4 5 6 7 8 9 10; do
+  sleep 5
+  key BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
+  type_text "Sanitized"
+  key Return
+  sleep 1
+  [ -s "$SCORES" ] && break
+  note "no record yet (attempt $attempt)"
+done
+[ -s "$SCORES" ] || fail "no scores.dat after the run"
+line1=$(tr -d '\r' <"$SCORES" | head -1)
+note "record: $line1"
+grep -q '^[0-9]*|Sanitized|' <<<"$line1" || fail "record line 1: $line1"
+case "$line1" in
+  *"|1") note "the run ended through Quit in the pause menu" ;;
+  *) note "the run ended under the rocks (no pause menu to quit from)" ;;
+esac
+
+sleep 2
+key Escape; sleep 1; key space
+wait_exit 30
+[ "$GAME_RC" = "0" ] || { cat "$WORK/stdout.txt"; fail "exit code $GAME_RC"; }
+if grep -qE 'AddressSanitizer|LeakSanitizer|runtime error:' "$WORK/stdout.txt"; then
+  cat "$WORK/stdout.txt"
+  fail "a sanitizer report"
+fi
+finish
