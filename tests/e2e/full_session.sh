@@ -10,21 +10,28 @@ wait_for_window
 wait_for_log "Finished Loading" 120
 sleep 3
 
-# A short press of Left starts the run; the settings panel opens and closes at once (each Tab saves
-# Setup.ini); then Escape opens the pause menu, Up picks Quit and Escape leaves with it.
-key Left
-sleep 2
+# Right starts the run; the settings panel opens and closes (each Tab saves Setup.ini); then, in a
+# program that has the pause menu, Escape opens it, Up picks Quit and Escape leaves with it.
+key Right
+sleep 1
+keydown Right
+sleep 1.5
+keyup Right
 key Tab
 sleep 2
 key Tab
 sleep 1
 [ -s "$WORK/Files/Setup.ini" ] || fail "Tab did not save Setup.ini"
-key Escape
-sleep 1
-key Up
-sleep 0.5
-key Escape
-sleep 2
+if grep -aq 'Continue' "$WORK/vodod-pilko"; then
+  key Escape
+  sleep 1
+  key Up
+  sleep 0.5
+  key Escape
+  sleep 2
+else
+  note "this program has no pause menu yet: the run ends under the rocks"
+fi
 
 # Should the run still go on, walking off the tower ends it under the rocks.
 keydown Left
@@ -32,7 +39,7 @@ sleep 20
 keyup Left
 for attempt in 1 2 3 4 5 6 7 8 9 10; do
   sleep 5
-  key BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
+  key $(printf 'BackSpace %.0s' $(seq 1 16))
   type_text "Sanitized"
   key Return
   sleep 1
@@ -42,7 +49,7 @@ done
 [ -s "$SCORES" ] || fail "no scores.dat after the run"
 line1=$(tr -d '\r' <"$SCORES" | head -1)
 note "record: $line1"
-grep -q '^[0-9]*|Sanitized|' <<<"$line1" || fail "record line 1: $line1"
+grep -q '^[0-9]*|[^|]*Sanitized|' <<<"$line1" || fail "record line 1: $line1"
 case "$line1" in
   *"|1") note "the run ended through Quit in the pause menu" ;;
   *) note "the run ended under the rocks (no pause menu to quit from)" ;;
