@@ -4,7 +4,8 @@
 #     UndefinedBehaviorSanitizer build (build-asan/), where the first report ends the program.
 #  2. Every fuzz target of tests/fuzz/ for FUZZ_SECONDS (default 60) on its corpus, built with clang
 #     (build-fuzz/); skipped with a message when clang is not installed.
-# Run from tools/test.sh before the main test run. SANITIZE_E2E=0 leaves out the play sessions (they
+# Run from tools/test.sh before the main test run. The fuzz targets work in a scratch folder of their
+# own, so every path handed to them is absolute. SANITIZE_E2E=0 leaves out the play sessions (they
 # need an X display in DISPLAY).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -52,8 +53,8 @@ for target in fields setup scores image sound; do
   work="$(mktemp -d "/tmp/vp-fuzz-corpus-$target.XXXX")"
   log="build-fuzz/findings/$target.log"
   if ! build-fuzz/fuzz_"$target" -max_total_time="$fuzz_seconds" -timeout=25 -rss_limit_mb=2048 \
-      -dict="tests/fuzz/dict/$target.dict" -artifact_prefix="build-fuzz/findings/$target-" -print_final_stats=1 \
-      "$work" "tests/fuzz/corpus/$target" >"$log" 2>&1; then
+      -dict="$root/tests/fuzz/dict/$target.dict" -artifact_prefix="$root/build-fuzz/findings/$target-" -print_final_stats=1 \
+      "$work" "$root/tests/fuzz/corpus/$target" >"$log" 2>&1; then
     tail -n 60 "$log"
     rm -rf "$work"
     echo "fuzz target $target found a fault: the input is in build-fuzz/findings/"
