@@ -41,6 +41,7 @@ for attempt in 1 2 3 4 5 6 7 8 9 10; do
   sleep 5
   key $(printf 'BackSpace %.0s' $(seq 1 16))
   type_text "Sanitized"
+  sleep 1
   key Return
   sleep 1
   [ -s "$SCORES" ] && break
@@ -55,8 +56,13 @@ case "$line1" in
   *) note "the run ended under the rocks (no pause menu to quit from)" ;;
 esac
 
+# Escape at the title opens the farewell window, any key ends it; on a busy machine the title may still
+# be sliding its panels in, so try again until the program has ended.
 sleep 2
-key Escape; sleep 1; key space
+for _ in 1 2 3 4 5; do
+  key Escape; sleep 1; key space; sleep 2
+  kill -0 "$GAME_PID" 2>/dev/null || break
+done
 wait_exit 30
 [ "$GAME_RC" = "0" ] || { cat "$WORK/stdout.txt"; fail "exit code $GAME_RC"; }
 if grep -qE 'AddressSanitizer|LeakSanitizer|runtime error:' "$WORK/stdout.txt"; then
