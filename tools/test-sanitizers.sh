@@ -30,7 +30,9 @@ e2e=()
 if [ "${SANITIZE_E2E:-1}" != "0" ] && [ -n "${DISPLAY:-}" ]; then
   e2e=(-R '^(e2e_full_session|e2e_hostile_files)$')
 fi
-(cd build-asan && ctest -L unit -j"$jobs" --output-on-failure)
+# The allocation figure of the debug overlay reads glibc's malloc statistics, which AddressSanitizer's
+# own allocator replaces: that one test cannot hold in this build.
+(cd build-asan && ctest -L unit -E '^PlatformTest\.MemoryFigureGrowsWithAllocation$' -j"$jobs" --output-on-failure)
 if [ ${#e2e[@]} -gt 0 ]; then
   (cd build-asan && ctest "${e2e[@]}" --output-on-failure)
 else
