@@ -25,5 +25,6 @@ bash tools/test-portable.sh
 # The desktop entry, metainfo and Debian package are checked before the tests, so that ctest's summary
 # stays the last thing printed.
 bash tools/check_packaging.sh build
+bash tools/test-sanitizers.sh
 cd build
 ctest --output-on-failure -j2 "$@"

@@ -20,7 +20,7 @@ namespace {
 constexpr size_t ScoreFileCap = 4 * 1024 * 1024;   // some 40,000 runs
 constexpr size_t ScoreLineCap = 100000;             // two lines a run: bounds the list a hostile file makes
 
-PlayerFile ScoreFile{"scores.dat", ScoreFileCap, ScoreLineCap};
+PlayerFile ScoreFile("scores.dat", ScoreFileCap, ScoreLineCap);
 
 // What went wrong with the file goes to the log and, briefly, to the screen.
 void ReportScoreProblems(const std::vector<std::string>& problems)

@@ -19,7 +19,7 @@ namespace {
 
 constexpr size_t SetupFileCap = 64 * 1024;   // a real one is under 2 kB
 
-PlayerFile SetupFile{"Setup.ini", SetupFileCap};
+PlayerFile SetupFile("Setup.ini", SetupFileCap);
 
 // What went wrong with the file goes to the log and, briefly, to the screen.
 void ReportSetupProblems(const std::vector<std::string>& problems)

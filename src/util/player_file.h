@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct PlayerFile {
@@ -11,6 +12,9 @@ struct PlayerFile {
     size_t lineCap = 0;            // lines read at most (0: no limit); a longer file is kept aside whole
     bool savesBlocked = false;     // a damaged file could not be moved aside: nothing is written over it
     std::string blockedReason;
+
+    PlayerFile(std::string fileName, size_t byteCap, size_t lineLimit = 0)
+        : name(std::move(fileName)), cap(byteCap), lineCap(lineLimit) {}
 };
 
 // Reads the file, after removing the temporary files of a save that was killed. Returns true with the

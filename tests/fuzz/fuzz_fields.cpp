@@ -23,6 +23,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Field 1 is everything before the first separator; fields 1 and 2 are never missing.
     if (n <= 1)
         FuzzCheck(field == trimmed.substr(0, trimmed.find(separator[0])), "field 1 runs up to the first separator");
-    FuzzCheck(GetField(text, separator, 2) != MissingField, "field 2 is never missing");
+    // Field 2 is never the missing marker: it is what follows the first separator up to the next, or
+    // the whole text when there is no separator.
+    size_t first = trimmed.find(separator[0]);
+    std::string second = first == std::string::npos
+                             ? trimmed
+                             : trimmed.substr(first + 1, trimmed.find(separator[0], first + 1) - first - 1);
+    FuzzCheck(GetField(text, separator, 2) == second, "field 2 lies between the first two separators");
     return 0;
 }
