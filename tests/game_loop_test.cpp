@@ -464,6 +464,7 @@ TEST_F(GameLoop, WholeRunEndsWithARecord)
     SetClock(777);
     int runStartClock = 777;
     int named = 0;
+    bool typed = false;
     TestSetInputScript([&](int ms) {
         if (PlayState == 1 && ms < runStartClock + 100) {
             TestKeyDown(KeyUp);   // one jump at the start
@@ -479,7 +480,8 @@ TEST_F(GameLoop, WholeRunEndsWithARecord)
         } else if (named == 0) {
             named = ms;
         } else if (ms > named + 200 && ms < named + 400) {
-            if (PlayerName.empty()) TestTypeChar('Q');
+            if (!typed) TestTypeChar('Q');
+            typed = true;
             TestKeyDown(13);
         } else if (ms >= named + 400) {
             TestKeyUp(13);
@@ -509,8 +511,10 @@ TEST_F(GameLoop, QuitIsRecorded)
     RunScore = 640;
     RunBest[3] = 7;
     CurrentLevel = 2;
+    PlayState = 1;
     int first = 0;
     TestSetInputScript([&](int ms) {
+        if (PlayState != 0) return;   // the pause after the banner
         if (first == 0) first = ms;
         if (ms > first + 100 && ms < first + 200) TestKeyDown(13);
         if (ms >= first + 200) TestKeyUp(13);

@@ -2,6 +2,7 @@
 #include "frame/frame_routine.h"
 
 #include "frame/draw_helpers.h"
+#include "frame/pause_menu.h"
 #include "platform/display.h"
 #include "platform/input.h"
 #include "platform/render.h"
@@ -10,6 +11,7 @@
 #include "shell/display_setup.h"
 #include "shell/farewell.h"
 #include "shell/setup_file.h"
+#include "util/screenshot.h"
 
 // ---- Frame state -------------------------------------------------------------------
 int FramePhase = 0;
@@ -26,7 +28,9 @@ std::vector<ment> NoticeList;
 namespace {
 
 constexpr int KeyTab = 9;
+constexpr int KeyEscape = 27;
 constexpr int KeyF4 = 115;
+constexpr int KeyF11 = 122;
 constexpr int KeyF12 = 123;
 constexpr int KeyLeftAlt = 164;
 constexpr int KeyRightAlt = 165;
@@ -36,9 +40,41 @@ constexpr int NoticeHighlightTicks = 60;
 constexpr int NoticeLifeTicks = 180;
 constexpr int NoticeSpacing = 14;
 
-// The sleep granularity is coarse, so a frame is let go 2 ms before the ideal 1/60 s mark.
-constexpr double FrameSlack = 2.0;
 constexpr double FrameMilliseconds = 1000.0 / 60.0;
+
+// Frames keep to an absolute schedule: each deadline is the one before plus 1/60 s, so the 1 ms sleeps
+// never add up to a drift. The schedule belongs to the FrameStartTime it was set with; when someone
+// else sets FrameStartTime (start-up, a test), it starts afresh from there.
+double FrameDeadline = 0;
+int ScheduledFrameEnd = -1;
+
+// Sleeps 1 ms at a time (at least once) until the frame's deadline. A frame that has already overrun
+// its deadline starts the schedule afresh from its own end, so no burst of quick frames follows it.
+void WaitForFrameDeadline()
+{
+    if (FrameStartTime != ScheduledFrameEnd)
+        FrameDeadline = FrameStartTime;
+    double deadline = FrameDeadline + FrameMilliseconds;
+    bool overran = static_cast<double>(Clock()) >= deadline;
+    int now;
+    do {
+        SysSleep(1);
+        now = Clock();
+    } while (static_cast<double>(now) < deadline);
+    FrameDeadline = overran ? static_cast<double>(now) : deadline;
+}
+
+// Escape held in a run, or the window losing the keyboard or being minimised, opens the pause menu.
+int RunPauseMenu()
+{
+    PlayState = 2;
+    int result = PauseMenu();
+    PlayState = 1;
+    // A run that ends here shows its end banner over its last picture.
+    if (result == PauseQuit)
+        VidKeepPresentedPicture(true);
+    return result;
+}
 
 void DrawOverlay()
 {
@@ -101,6 +137,12 @@ void PostNotice(const std::string& text, int kind)
     NoticeList.push_back(notice);
 }
 
+bool QuitRequested()
+{
+    bool altF4 = InKeyDown(KeyF4) && (InKeyDown(KeyLeftAlt) || InKeyDown(KeyRightAlt));
+    return altF4 || VidCloseRequested();
+}
+
 int FinishFrame(int rate, int reserved, int showPointer)
 {
     if (InKeyHit(KeyTab) > 0) {
@@ -110,6 +152,18 @@ int FinishFrame(int rate, int reserved, int showPointer)
 
     if (FramePhase == 1) {
         CollectedCount = SysCollectMemory();
+    }
+
+    int pauseResult = 0;
+    if (FramePhase == 0 || EngineSettings[7] == 0) {
+        if (InKeyHit(KeyF11) > 0) {
+            TakeScreenshot();
+        }
+        // A lost focus is read on every frame, so it is never left over for a later run.
+        bool focusLost = VidFocusLost();
+        if (PlayState == 1 && (InKeyDown(KeyEscape) || focusLost)) {
+            pauseResult = RunPauseMenu();
+        }
     }
 
     ResetDrawState();
@@ -138,15 +192,14 @@ int FinishFrame(int rate, int reserved, int showPointer)
     // software OpenGL does) spends that time inside the frame's budget rather than after it.
     VidFinishDrawing();
 
-    int now;
-    do {
-        SysSleep(1);
-        now = Clock();
-    } while (static_cast<double>(now) < static_cast<double>(FrameStartTime) - FrameSlack + FrameMilliseconds);
+    WaitForFrameDeadline();
 
     DrawNotices();
 
-    if (EngineSettings[7] == 0 || FramePhase == 0) {
+    // A minimised window shows nothing: the frame is not presented (the pause menu draws nothing then).
+    if (VidMinimised()) {
+        VidFinishDrawing();
+    } else if (EngineSettings[7] == 0 || FramePhase == 0) {
         VidPresent(false);
     } else {
         // A dropped frame is still drawn in its own time, so the frame rate measured below (and the
@@ -154,19 +207,19 @@ int FinishFrame(int rate, int reserved, int showPointer)
         VidFinishDrawing();
     }
 
-    now = Clock();
+    int now = Clock();
     int elapsed = now - FrameStartTime;
     if (elapsed < 1) {
         elapsed = 1;   // a frame inside one clock tick counts as 1 ms
     }
     SmoothedFps = (1000 / elapsed + 2 * SmoothedFps) / 3;
     FrameStartTime = now;
+    ScheduledFrameEnd = now;
 
     FramePhase = 1 - FramePhase;
 
-    bool altF4 = InKeyDown(KeyF4) && (InKeyDown(KeyLeftAlt) || InKeyDown(KeyRightAlt));
-    if (altF4 || VidCloseRequested()) {
+    if (QuitRequested()) {
         Farewell();
     }
-    return 0;
+    return pauseResult;
 }

@@ -398,5 +398,5 @@ void SoftwareRasterUseWide(bool on)
 
 extern const RenderBackend SoftwareBackend = {
     "Software", 0, SoftInit, SoftShutdown, SoftCreateTexture, SoftUpdateTexture, SoftDeleteTexture,
-    SoftClear, SoftSubmit, SoftPresent, SoftGrabPixels, SoftDrawCallsLastFrame, nullptr,
+    SoftClear, SoftSubmit, SoftPresent, SoftGrabPixels, SoftDrawCallsLastFrame, nullptr, true,
 };

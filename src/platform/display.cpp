@@ -23,7 +23,8 @@ static std::string WindowTitle;
 static int SelectedSlot = EngineOpenGL;
 static int OpenSlot = EngineOpenGL;
 static const RenderBackend* OpenBackend;
-static std::vector<VidMode> ModeList;  // the real platform's modes, read again by VidModeCount
+static std::vector<VidMode> ModeList;
+static bool KeepPictures;              // VidKeepPresentedPicture  // the real platform's modes, read again by VidModeCount
 
 static const RenderBackend* BackendOfSlot(int slot)
 {
@@ -233,6 +234,9 @@ void VidClose()
     DisplayWindow = nullptr;
     OpenBackend = nullptr;
     DisplayOpen = false;
+    KeepPictures = false;
+    WindowMinimised = false;
+    FocusLostEvent = false;
     InClearHeld();
 }
 
@@ -273,11 +277,29 @@ int VidHeight()
     return DisplayPixelHeight;
 }
 
+static Pixmap GrabWholeDisplay()
+{
+    Pixmap picture;
+    picture.width = DisplayPixelWidth;
+    picture.height = DisplayPixelHeight;
+    picture.pixels.assign(size_t(picture.width) * size_t(picture.height), 0xFF000000);
+    OpenBackend->GrabPixels(0, 0, picture.width, picture.height, picture.pixels.data());
+    return picture;
+}
+
 void VidPresent(bool vsync)
 {
     if (DisplayOpen) {
         RenderFlush();
+        bool keepsPicture = OpenBackend->keepsPicture && !(PlatformIsHeadless && TestForgetPictures);
+        Pixmap kept;
+        if (KeepPictures && !keepsPicture)
+            kept = GrabWholeDisplay();
         OpenBackend->Present(vsync);
+        if (PlatformIsHeadless && TestForgetPictures)
+            OpenBackend->Clear(0xFFFF00FF);   // what a flip chain may leave behind
+        if (KeepPictures && !keepsPicture)
+            RenderPutPicture(kept);
     }
     PresentCount++;
     InPump();
@@ -289,6 +311,25 @@ void VidFinishDrawing()
         RenderFlush();
         if (OpenBackend->Finish) OpenBackend->Finish();
     }
+}
+
+void VidKeepPresentedPicture(bool on)
+{
+    KeepPictures = on && DisplayOpen;
+}
+
+bool VidFocusLost()
+{
+    InPumpIfDue();
+    bool lost = FocusLostEvent;
+    FocusLostEvent = false;
+    return lost;
+}
+
+bool VidMinimised()
+{
+    InPumpIfDue();
+    return WindowMinimised;
 }
 
 bool VidCloseRequested()

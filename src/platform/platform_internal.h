@@ -1,6 +1,7 @@
 // platform_internal.h -- how the parts of the platform layer start and reach one another
 // (included only by src/platform/*.cpp)
 #pragma once
+#include "render.h"
 #include "render_backend.h"
 
 // Headless mode (tests): set by TestPlatformStart before anything else starts.
@@ -15,4 +16,5 @@ void RenderBegin(const RenderBackend* backend, int displayWidth, int displayHeig
 void RenderEnd();                                    // before the back end's Shutdown; every image and font dies
 void RenderSetVirtual(int virtualWidth, int virtualHeight);
 void RenderFlush();                                  // hands queued quads to the back end (before present and grab)
-const RenderBackend* RenderCurrentBackend();         // null when no display is open
+const RenderBackend* RenderCurrentBackend();
+void RenderPutPicture(const Pixmap& picture);        // a display-sized picture copied into the back buffer         // null when no display is open

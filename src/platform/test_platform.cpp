@@ -11,6 +11,7 @@
 std::vector<VidMode> TestDisplayModes;
 bool TestEngineFails[EngineSlotCount];
 bool TestNullRenderer;
+bool TestForgetPictures;
 std::function<void(int clockMs)> TestInputScript;
 
 static std::vector<VidMode> DefaultTestModes()
@@ -36,6 +37,7 @@ void TestPlatformStart()
     TestDisplayModes = DefaultTestModes();
     std::fill(std::begin(TestEngineFails), std::end(TestEngineFails), false);
     TestNullRenderer = false;
+    TestForgetPictures = false;
     PresentCount = 0;
     SndStartUp(true);
 }
@@ -69,6 +71,23 @@ void TestFailEngine(int slot, bool fail)
 {
     if (slot >= 0 && slot < EngineSlotCount)
         TestEngineFails[slot] = fail;
+}
+
+void TestForgetPicturesOnPresent(bool on)
+{
+    TestForgetPictures = on;
+}
+
+void TestLoseFocus()
+{
+    FocusLostEvent = true;
+}
+
+void TestMinimise(bool minimised)
+{
+    if (minimised)
+        FocusLostEvent = true;
+    WindowMinimised = minimised;
 }
 
 int TestPresentCount()
@@ -134,7 +153,7 @@ int NullDrawCalls()
 
 const RenderBackend NullBackend = {"Null", 0, NullInit, NullShutdown, NullCreateTexture, NullUpdateTexture,
                                    NullDeleteTexture, NullClear, NullSubmit, NullPresent, NullGrabPixels,
-                                   NullDrawCalls, nullptr};
+                                   NullDrawCalls, nullptr, true};
 
 // ---- Keyboard and mouse ------------------------------------------------------------------------
 
@@ -151,10 +170,12 @@ void TestKeyUp(int key)
 void TestReleaseAll()
 {
     for (int key = 0; key < KeyCodeCount; key++)
-        if (KeyHeld[key])
+        if (KeyHeld[key] || KeyStale[key])
             InReleaseKey(key);
     for (bool& held : MouseHeld)
         held = false;
+    for (bool& stale : MouseStale)
+        stale = false;
 }
 
 void TestTypeChar(int ch)
@@ -174,6 +195,11 @@ void TestMouseButton(int button, bool down)
 {
     if (button < 1 || button >= MouseButtonCount)
         return;
+    if (MouseStale[button]) {
+        if (!down)
+            MouseStale[button] = false;
+        return;
+    }
     if (down && !MouseHeld[button])
         MouseHits[button]++;
     MouseHeld[button] = down;

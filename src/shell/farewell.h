@@ -2,3 +2,7 @@
 #pragma once
 
 [[noreturn]] void Farewell();
+
+// Work that must be done before the farewell saves the scores (a run that ended but is not recorded
+// yet); null for none.
+void SetFarewellPendingWork(void (*work)());
