@@ -6,6 +6,7 @@
 
 #include "frame/draw_helpers.h"
 #include "frame/frame_routine.h"
+#include "shell/farewell.h"
 #include "game/backdrop.h"
 #include "game/game_assets.h"
 #include "game/game_loop.h"
@@ -256,9 +257,11 @@ void StartUpFromProgramFolder()
     RockList.clear();
     LogLine("Finished Loading");
 
-    // The last loading frame stays on screen until the splash has had its time.
+    // The last loading frame stays on screen until the splash has had its time; closing the window
+    // meanwhile leaves at once.
     while (Clock() < splashDeadline) {
         SysSleep(1);
+        if (QuitRequested()) Farewell();
     }
     TitleScreen();
 }
