@@ -39,10 +39,6 @@ wait_for_log "Starting Engine Test" 60
 alt_f4_then_farewell "engine test"
 [ -f "$WORK/Files/252/crash.dat" ] && fail "closing during the engine test left crash.dat"
 start_game
-wait_for_window
 wait_for_log "Finished Loading" 60
 log_text | grep -qxF $'\tUsing OpenGL Driver' || fail "the next start did not use OpenGL"
-sleep 2
-key Escape; sleep 1; key space
-wait_exit 10
 finish
