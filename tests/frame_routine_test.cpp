@@ -69,7 +69,7 @@ TEST_F(FrameRoutine, KeepsAnAbsoluteScheduleOfSixtyPassesPerSecond)
     // The first frame is let go at the first whole millisecond past 1000 + 16.67.
     EXPECT_EQ(Clock(), 1017);
     EXPECT_EQ(FrameStartTime, 1017);
-    EXPECT_EQ(SmoothedFps, (1000 / 17) / 3);
+    EXPECT_EQ(SmoothedFps, 20);   // a frame on time counts as 60 per second, smoothed from 0
 
     for (int i = 1; i < 600; i++) {
         int start = Clock();
@@ -79,7 +79,7 @@ TEST_F(FrameRoutine, KeepsAnAbsoluteScheduleOfSixtyPassesPerSecond)
     }
     // 600 passes take 10 s, within one frame.
     EXPECT_NEAR(Clock() - 1000, 10000, 17);
-    EXPECT_NEAR(SmoothedFps, 60, 2);
+    EXPECT_EQ(SmoothedFps, 60);
 }
 
 TEST_F(FrameRoutine, AFrameThatOverrunsRestartsTheScheduleWithoutABurst)
@@ -90,6 +90,7 @@ TEST_F(FrameRoutine, AFrameThatOverrunsRestartsTheScheduleWithoutABurst)
     TestAdvanceClock(40);
     Frame();
     EXPECT_EQ(Clock(), start + 41);
+    EXPECT_LT(SmoothedFps, 50);   // the long frame shows in the measure
 
     // The frames after it keep the normal spacing from its end: no quick frames to catch up.
     int afterOverrun = Clock();

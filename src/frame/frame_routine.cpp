@@ -1,6 +1,8 @@
 // frame_routine.cpp -- the common end of every frame: hot keys, overlay, pointer, pacing, notices, presenting
 #include "frame/frame_routine.h"
 
+#include <cmath>
+
 #include "frame/draw_helpers.h"
 #include "frame/pause_menu.h"
 #include "platform/display.h"
@@ -47,6 +49,24 @@ constexpr double FrameMilliseconds = 1000.0 / 60.0;
 // else sets FrameStartTime (start-up, a test), it starts afresh from there.
 double FrameDeadline = 0;
 int ScheduledFrameEnd = -1;
+bool FrameOnTime = false;          // the last wait began before its deadline
+double SmoothedFpsExact = 0;       // SmoothedFps before rounding
+
+// The frame rate is smoothed in real numbers: whole milliseconds and integer smoothing would read a
+// steady 60 passes per second as 58 (1000 div 17, truncated again by the smoothing). A frame that kept
+// the schedule counts as exactly 1/60 s; one that overran counts its real length.
+void MeasureFrameRate(int now)
+{
+    double elapsed = FrameOnTime ? FrameMilliseconds : static_cast<double>(now - FrameStartTime);
+    if (elapsed < 1) {
+        elapsed = 1;   // a frame inside one clock tick counts as 1 ms
+    }
+    if (static_cast<int>(std::lround(SmoothedFpsExact)) != SmoothedFps) {
+        SmoothedFpsExact = SmoothedFps;   // set from outside (start-up, the engine test, a test)
+    }
+    SmoothedFpsExact = (1000.0 / elapsed + 2.0 * SmoothedFpsExact) / 3.0;
+    SmoothedFps = static_cast<int>(std::lround(SmoothedFpsExact));
+}
 
 // Sleeps 1 ms at a time (at least once) until the frame's deadline. A frame that has already overrun
 // its deadline starts the schedule afresh from its own end, so no burst of quick frames follows it.
@@ -56,6 +76,7 @@ void WaitForFrameDeadline()
         FrameDeadline = FrameStartTime;
     double deadline = FrameDeadline + FrameMilliseconds;
     bool overran = static_cast<double>(Clock()) >= deadline;
+    FrameOnTime = !overran;
     int now;
     do {
         SysSleep(1);
@@ -208,11 +229,7 @@ int FinishFrame(int rate, int reserved, int showPointer)
     }
 
     int now = Clock();
-    int elapsed = now - FrameStartTime;
-    if (elapsed < 1) {
-        elapsed = 1;   // a frame inside one clock tick counts as 1 ms
-    }
-    SmoothedFps = (1000 / elapsed + 2 * SmoothedFps) / 3;
+    MeasureFrameRate(now);
     FrameStartTime = now;
     ScheduledFrameEnd = now;
 
