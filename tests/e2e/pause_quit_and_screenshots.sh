@@ -6,7 +6,8 @@ source "$(dirname "$0")/common.bash"
 make_game_copy pause
 SCORES="$WORK/Files/252/scores.dat"
 hold() { focus; xdotool keydown "$1"; sleep "${2:-0.25}"; xdotool keyup "$1"; sleep 0.3; }
-shots() { ls "$WORK/Files/"*.png 2>/dev/null | wc -l; }
+# Screenshots written in full: the log tells when each file is complete.
+shots() { log_text | grep -cxF $'\tSaved Screenshot 1'; }
 
 start_game
 wait_for_window
@@ -28,7 +29,7 @@ for f in "$WORK/Files/"*.png; do
   s=$(identify -format '%wx%h' "$f")
   [ "$s" = "$size" ] || fail "screenshot $f is $s, the window $size"
 done
-log_text | grep -qxF $'\tSaved Screenshot 1' || fail "no saved screenshot in the log"
+[ "$(ls "$WORK/Files/"*.png | wc -l)" = "2" ] || fail "not two PNG files"
 
 quit_run() {
   hold Escape 0.3           # the pause menu
