@@ -191,7 +191,7 @@ static void HandleEvent(const SDL_Event& e)
             break;   // a window already closed
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
             FocusLostEvent = true;
-        if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN) {
+        if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
             FocusLostEvent = true;
             WindowMinimised = true;
         }
