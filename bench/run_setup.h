@@ -79,17 +79,17 @@ inline void RemoveDataCopy(const std::string& root)
 // The display and every asset as the game sets them up, from Files/252 of the copy, with the
 // engine test left out: the sprite budgets are set directly. engine is the wanted slot; the game's
 // own fall-back to the next slot still applies. Returns false when no display could be opened.
-inline bool OpenDisplayAndLoadAssets(const std::string& root, int engine)
+inline bool OpenDisplayAndLoadAssets(const std::string& root, int engine, int width = 800, int height = 600)
 {
     SysChangeDir(root + "/Files/");
     EnterGameFolder();
     EngineSettings[1] = 0;   // a window
     EngineSettings[3] = engine;
-    EngineSettings[5] = 800;
-    EngineSettings[6] = 600;
+    EngineSettings[5] = width;
+    EngineSettings[6] = height;
     BuildDisplayModeList();
-    DisplayWidth = 800;      // also where the machine offers no 800 x 600 mode: a window fits anyway
-    DisplayHeight = 600;
+    DisplayWidth = width;    // also where the machine offers no such mode: a window fits anyway
+    DisplayHeight = height;
     OpenConfiguredDisplay();
     if (!VidIsOpen())
         return false;

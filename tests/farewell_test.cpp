@@ -1,4 +1,5 @@
 // farewell_test.cpp -- the thank-you window: what it saves, logs and waits for before the program ends
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
@@ -13,6 +14,7 @@
 #include "scores/score_file.h"
 #include "shell/common_assets.h"
 #include "shell/debug_log.h"
+#include "shell/display_setup.h"
 #include "shell/farewell.h"
 #include "shell/setup_file.h"
 #include "shell/startup.h"
@@ -180,3 +182,51 @@ TEST_F(FarewellTest, ScreenshotAndOverlayKeysDoNotEndTheWait)
 }
 
 }  // namespace
+
+// Alt+F4 still held when the farewell window opens, even with the keyboard repeating it, does not end
+// the wait; once released, a fresh press does.
+TEST_F(FarewellTest, KeysHeldWhenTheWindowOpensCountOnlyAfterRelease)
+{
+    TestKeyDown(KeyLeftAlt);
+    TestKeyDown(KeyF4);
+    int releaseAt = pressAt, freshAt = pressAt + 300;
+    RunFarewell([&](int now) {
+        if (now < releaseAt) {
+            TestKeyDown(KeyLeftAlt);   // the repeat, or a state resync on the new window
+            TestKeyDown(KeyF4);
+        } else if (now < freshAt) {
+            TestKeyUp(KeyLeftAlt);
+            TestKeyUp(KeyF4);
+        } else {
+            TestKeyDown(KeyF4);
+        }
+    });
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_GE(SysClock(), freshAt);
+}
+
+// Leaving in the middle of a display set-up is no crash; work left pending (a run that has ended but
+// is not recorded) is done before the scores are saved.
+TEST_F(FarewellTest, RemovesTheSetUpMarkerAndDoesThePendingWorkBeforeSaving)
+{
+    ASSERT_TRUE(SysCreateFile(CrashMarkerFile));
+    static bool worked;
+    worked = false;
+    SetFarewellPendingWork([] {
+        worked = true;
+        Scores run;
+        run.Score = 99;
+        run.Name = "Pending";
+        ScoreList.push_back(run);
+    });
+    RunFarewell([this](int now) {
+        if (now >= pressAt) TestKeyDown(KeySpace);
+    });
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_TRUE(worked);
+    EXPECT_FALSE(fs::exists(files + "/252/" + CrashMarkerFile));
+    std::vector<std::string> scores = Lines(files + "/252/scores.dat");
+    EXPECT_NE(std::find_if(scores.begin(), scores.end(),
+                           [](const std::string& line) { return line.find("Pending") != std::string::npos; }),
+              scores.end());
+}

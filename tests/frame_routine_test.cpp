@@ -63,28 +63,54 @@ protected:
     }
 };
 
-TEST_F(FrameRoutine, PacesToSixtyPassesAndSmoothsTheFrameRate)
+TEST_F(FrameRoutine, KeepsAnAbsoluteScheduleOfSixtyPassesPerSecond)
 {
     SmoothedFps = 0;
     Frame();
-    // The frame is let go at the first whole millisecond past 1000 - 2 + 16.67.
-    EXPECT_EQ(Clock(), 1015);
-    EXPECT_EQ(FrameStartTime, 1015);
-    EXPECT_EQ(SmoothedFps, (1000 / 15) / 3);
+    // The first frame is let go at the first whole millisecond past 1000 + 16.67.
+    EXPECT_EQ(Clock(), 1017);
+    EXPECT_EQ(FrameStartTime, 1017);
+    EXPECT_EQ(SmoothedFps, 20);   // a frame on time counts as 60 per second, smoothed from 0
 
-    // A frame that drew for 40 ms still sleeps once, then returns at once.
-    TestAdvanceClock(40);
-    int before = SmoothedFps;
-    Frame();
-    EXPECT_EQ(Clock(), 1015 + 41);
-    EXPECT_EQ(SmoothedFps, (1000 / 41 + 2 * before) / 3);
-
-    for (int i = 0; i < 40; i++) {
+    for (int i = 1; i < 600; i++) {
         int start = Clock();
         Frame();
-        EXPECT_EQ(Clock() - start, 15);
+        int spacing = Clock() - start;
+        EXPECT_TRUE(spacing == 16 || spacing == 17) << "frame " << i << ": " << spacing;
     }
-    EXPECT_EQ(SmoothedFps, 64);   // the integer smoothing settles just under 1000 / 15
+    // 600 passes take 10 s, within one frame.
+    EXPECT_NEAR(Clock() - 1000, 10000, 17);
+    EXPECT_EQ(SmoothedFps, 60);
+}
+
+TEST_F(FrameRoutine, AFrameThatOverrunsRestartsTheScheduleWithoutABurst)
+{
+    for (int i = 0; i < 5; i++) Frame();
+    // A frame that draws for 40 ms still sleeps once, then returns at once.
+    int start = Clock();
+    TestAdvanceClock(40);
+    Frame();
+    EXPECT_EQ(Clock(), start + 41);
+    EXPECT_LT(SmoothedFps, 50);   // the long frame shows in the measure
+
+    // The frames after it keep the normal spacing from its end: no quick frames to catch up.
+    int afterOverrun = Clock();
+    for (int i = 0; i < 30; i++) {
+        int before = Clock();
+        Frame();
+        int spacing = Clock() - before;
+        EXPECT_TRUE(spacing == 16 || spacing == 17) << "frame " << i << ": " << spacing;
+    }
+    EXPECT_NEAR(Clock() - afterOverrun, 500, 1);
+
+    // Time spent outside the frames (a load, a wait) counts as an overrun too.
+    TestAdvanceClock(1500);
+    start = Clock();
+    Frame();
+    EXPECT_EQ(Clock(), start + 1);
+    start = Clock();
+    Frame();
+    EXPECT_EQ(Clock() - start, 17);
 }
 
 TEST_F(FrameRoutine, FramePhaseFlipsAndSlowSystemPresentsEveryOtherFrame)

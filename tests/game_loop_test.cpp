@@ -464,6 +464,7 @@ TEST_F(GameLoop, WholeRunEndsWithARecord)
     SetClock(777);
     int runStartClock = 777;
     int named = 0;
+    bool typed = false;
     TestSetInputScript([&](int ms) {
         if (PlayState == 1 && ms < runStartClock + 100) {
             TestKeyDown(KeyUp);   // one jump at the start
@@ -479,7 +480,8 @@ TEST_F(GameLoop, WholeRunEndsWithARecord)
         } else if (named == 0) {
             named = ms;
         } else if (ms > named + 200 && ms < named + 400) {
-            if (PlayerName.empty()) TestTypeChar('Q');
+            if (!typed) TestTypeChar('Q');
+            typed = true;
             TestKeyDown(13);
         } else if (ms >= named + 400) {
             TestKeyUp(13);
@@ -509,8 +511,10 @@ TEST_F(GameLoop, QuitIsRecorded)
     RunScore = 640;
     RunBest[3] = 7;
     CurrentLevel = 2;
+    PlayState = 1;
     int first = 0;
     TestSetInputScript([&](int ms) {
+        if (PlayState != 0) return;   // the pause after the banner
         if (first == 0) first = ms;
         if (ms > first + 100 && ms < first + 200) TestKeyDown(13);
         if (ms >= first + 200) TestKeyUp(13);
@@ -523,4 +527,104 @@ TEST_F(GameLoop, QuitIsRecorded)
     EXPECT_EQ(ScoreList.front().Best[3], 7);
     EXPECT_EQ(ScoreList.front().Level, 2);
     EXPECT_EQ(ScoreList.front().Name, "Ada");
+}
+
+namespace {
+
+constexpr Pixel Magenta = 0xFFFF00FF;
+
+int CountPixels(const Pixmap& p, Pixel colour)
+{
+    int n = 0;
+    for (Pixel q : p.pixels) n += (q | 0xFF000000) == colour;
+    return n;
+}
+
+}  // namespace
+
+// The banner is drawn over the run's last picture, also where a present leaves the back buffer
+// undefined (filled with magenta here), after a rock hit and after Quit in the pause menu.
+TEST_F(GameLoop, EndBannerGoesOverTheLastPictureOfTheRun)
+{
+    MakeHeroAndRock();
+    for (int endCode : {1, 99}) {
+        std::vector<Pixel> corners;
+        for (bool forget : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "end " << endCode << (forget ? ", pictures forgotten" : ""));
+            TestForgetPicturesOnPresent(forget);
+            StartOnEmptyTower();
+            for (int i = 0; i < 5; i++) Step();
+            if (endCode == 1) {
+                ::Run.endCode = 1;   // as a rock does
+                EXPECT_EQ(Step(), 1);
+            } else {
+                int start = Clock();
+                TestSetInputScript([&](int ms) {
+                    int t = ms - start;
+                    t < 50 ? TestKeyDown(27) : TestKeyUp(27);
+                    (t >= 200 && t < 300) ? TestKeyDown(40) : TestKeyUp(40);
+                    (t >= 400 && t < 500) ? TestKeyDown(32) : TestKeyUp(32);
+                });
+                TestKeyDown(27);
+                EXPECT_EQ(PlayRunFrame(), 99);
+                TestSetInputScript(nullptr);
+            }
+            ShowRunEnd(endCode);
+            Pixmap shown = GfxGrabPixmap(0, 0, VidWidth(), VidHeight());
+            EXPECT_EQ(CountPixels(shown, Magenta), 0);
+            corners.push_back(shown.pixels[2 * shown.width + 2] | 0xFF000000);
+            TestForgetPicturesOnPresent(false);
+        }
+        EXPECT_EQ(corners[0], corners[1]) << "end " << endCode;
+        EXPECT_NE(corners[0], 0xFF000000u) << "end " << endCode;
+    }
+}
+
+// Leaving the program at the banner's pause or at the name entry keeps the run under the name as
+// edited so far.
+TEST_F(GameLoop, ClosingAfterTheEndRecordsTheRun)
+{
+    for (bool atNameEntry : {false, true}) {
+        SCOPED_TRACE(atNameEntry ? "at the name entry" : "at the banner");
+        PlayerName = "";
+        ScoreList.clear();
+        RunScore = 500;
+        PlayState = 1;
+        std::string folder = MakeScratchDir(atNameEntry ? "game_loop_close_entry/Files/252" : "game_loop_close_banner/Files/252");
+        SysChangeDir(folder);
+        int start = Clock(), named = 0;
+        TestSetInputScript([&](int ms) {
+            if (!VidIsOpen() || VidWidth() == 640) {   // the farewell window: a fresh key ends it
+                if (ms > start + 5000) TestKeyDown(32);
+                return;
+            }
+            if (!atNameEntry) {
+                if (ms > start + 500) TestRequestClose();
+                return;
+            }
+            if (PlayState != 0) return;
+            if (named == 0) named = ms;
+            if (named > 0 && ms > named + 100) {
+                named = -1;
+                TestTypeChar('A');
+                TestTypeChar('d');
+            }
+            if (named < 0 && ms > start + 3000) TestRequestClose();
+        });
+        int exitCode = -1;
+        try {
+            RecordRun(1);
+        } catch (const ProgramExit& exit) {
+            exitCode = exit.code;
+        }
+        TestSetInputScript(nullptr);
+        TestReleaseAll();
+        EXPECT_EQ(exitCode, 0);
+        ASSERT_EQ(ScoreList.size(), 1u);
+        EXPECT_EQ(ScoreList.front().Name, atNameEntry ? "Ad" : "");
+        EXPECT_EQ(ScoreList.front().Score, 500);
+        EXPECT_EQ(ScoreList.front().Quit, 0);
+        EXPECT_TRUE(SysFileExists(folder + "/scores.dat"));
+        Open(320, 240);
+    }
 }

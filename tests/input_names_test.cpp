@@ -9,7 +9,7 @@ TEST(InputName, KeysAndJoystickInputs)
 {
     const std::pair<int, std::string> cases[] = {
         {1, "Left Mousebutton"}, {3, "Middle Mousebutton"}, {8, "Backspace"}, {13, "Return"},
-        {19, "Pause"}, {27, "Escape"}, {32, "Vodod"}, {33, "Page Up"}, {47, "Help"},
+        {19, "Pause"}, {27, "Escape"}, {32, "Space"}, {33, "Page Up"}, {47, "Help"},
         {37, "Left"}, {38, "Up"}, {39, "Right"}, {40, "Down"},
         {48, "0"}, {57, "9"}, {96, "0"}, {105, "9"},            // keypad digits share the main names
         {65, "A"}, {90, "Z"}, {112, "F1"}, {121, "F10"}, {123, "F12"},

@@ -110,6 +110,18 @@ TEST_F(NameEntryTest, ReturnEscapeAndMouseConfirm)
     EXPECT_FALSE(NameEntryFrame(state));
 }
 
+// On a slow frame a whole word and its Return arrive together: confirming takes every character first.
+TEST_F(NameEntryTest, ConfirmingTakesEveryCharacterAlreadyTyped)
+{
+    NameEntryState state;
+    PlayerName = "";
+    for (char c : std::string("Size1920")) TestTypeChar(c);
+    TestTypeChar(13);   // Return arrives as a character too
+    Press(KeyReturn);
+    EXPECT_TRUE(NameEntryFrame(state));
+    EXPECT_EQ(PlayerName, "Size1920");
+}
+
 // The whole entry on the headless platform, input scripted against the virtual clock.
 TEST_F(NameEntryTest, WaitsForTheEndingPressThenTakesTypingUntilConfirmed)
 {

@@ -251,10 +251,16 @@ TEST(StartUp, AWholeStartAndQuit)
     ASSERT_TRUE(SysWriteLinesSafely(root + "/Files/Setup.ini", setup));
     SysChangeDir(root);
 
-    // Once the title screen has shown a few frames, Escape leaves; a fresh press ends the farewell.
+    // Once the title screen has shown a few frames, Escape leaves; the Escape still held when the
+    // farewell window opens counts only after its release, so a fresh press ends the farewell.
     int start = TestPresentCount();
-    TestSetInputScript([start](int) {
-        if (TestPresentCount() - start > 1 + 320 + 5) {
+    bool released = false;
+    TestSetInputScript([start, &released](int) {
+        if (VidIsOpen() && VidWidth() == 640) {
+            if (released) TestKeyDown(32);
+            TestKeyUp(27);
+            released = true;
+        } else if (TestPresentCount() - start > 1 + 320 + 5) {
             TestKeyDown(27);
         }
     });

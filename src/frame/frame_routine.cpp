@@ -2,8 +2,10 @@
 #include "frame/frame_routine.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "frame/draw_helpers.h"
+#include "frame/pause_menu.h"
 #include "frame/text_fit.h"
 #include "music/music.h"
 #include "platform/display.h"
@@ -15,6 +17,7 @@
 #include "shell/display_setup.h"
 #include "shell/farewell.h"
 #include "shell/setup_file.h"
+#include "util/screenshot.h"
 
 // ---- Frame state -------------------------------------------------------------------
 int FramePhase = 0;
@@ -31,7 +34,9 @@ std::vector<ment> NoticeList;
 namespace {
 
 constexpr int KeyTab = 9;
+constexpr int KeyEscape = 27;
 constexpr int KeyF4 = 115;
+constexpr int KeyF11 = 122;
 constexpr int KeyF12 = 123;
 constexpr int KeyLeftAlt = 164;
 constexpr int KeyRightAlt = 165;
@@ -41,9 +46,60 @@ constexpr int NoticeHighlightTicks = 60;
 constexpr int NoticeLifeTicks = 180;
 constexpr int NoticeSpacing = 14;
 
-// The sleep granularity is coarse, so a frame is let go 2 ms before the ideal 1/60 s mark.
-constexpr double FrameSlack = 2.0;
 constexpr double FrameMilliseconds = 1000.0 / 60.0;
+
+// Frames keep to an absolute schedule: each deadline is the one before plus 1/60 s, so the 1 ms sleeps
+// never add up to a drift. The schedule belongs to the FrameStartTime it was set with; when someone
+// else sets FrameStartTime (start-up, a test), it starts afresh from there.
+double FrameDeadline = 0;
+int ScheduledFrameEnd = -1;
+bool FrameOnTime = false;          // the last wait began before its deadline
+double SmoothedFpsExact = 0;       // SmoothedFps before rounding
+
+// The frame rate is smoothed in real numbers: whole milliseconds and integer smoothing would read a
+// steady 60 passes per second as 58 (1000 div 17, truncated again by the smoothing). A frame that kept
+// the schedule counts as exactly 1/60 s; one that overran counts its real length.
+void MeasureFrameRate(int now)
+{
+    double elapsed = FrameOnTime ? FrameMilliseconds : static_cast<double>(now - FrameStartTime);
+    if (elapsed < 1) {
+        elapsed = 1;   // a frame inside one clock tick counts as 1 ms
+    }
+    if (static_cast<int>(std::lround(SmoothedFpsExact)) != SmoothedFps) {
+        SmoothedFpsExact = SmoothedFps;   // set from outside (start-up, the engine test, a test)
+    }
+    SmoothedFpsExact = (1000.0 / elapsed + 2.0 * SmoothedFpsExact) / 3.0;
+    SmoothedFps = static_cast<int>(std::lround(SmoothedFpsExact));
+}
+
+// Sleeps 1 ms at a time (at least once) until the frame's deadline. A frame that has already overrun
+// its deadline starts the schedule afresh from its own end, so no burst of quick frames follows it.
+void WaitForFrameDeadline()
+{
+    if (FrameStartTime != ScheduledFrameEnd)
+        FrameDeadline = FrameStartTime;
+    double deadline = FrameDeadline + FrameMilliseconds;
+    bool overran = static_cast<double>(Clock()) >= deadline;
+    FrameOnTime = !overran;
+    int now;
+    do {
+        SysSleep(1);
+        now = Clock();
+    } while (static_cast<double>(now) < deadline);
+    FrameDeadline = overran ? static_cast<double>(now) : deadline;
+}
+
+// Escape held in a run, or the window losing the keyboard or being minimised, opens the pause menu.
+int RunPauseMenu()
+{
+    PlayState = 2;
+    int result = PauseMenu();
+    PlayState = 1;
+    // A run that ends here shows its end banner over its last picture.
+    if (result == PauseQuit)
+        VidKeepPresentedPicture(true);
+    return result;
+}
 
 // Each line keeps to its own band, shrinking at the small window sizes where the fonts are scaled
 // up for legibility and the drawing scale of 1.5 would otherwise stack them on top of each other.
@@ -123,6 +179,12 @@ void PostNotice(const std::string& text, int kind)
     NoticeList.push_back(notice);
 }
 
+bool QuitRequested()
+{
+    bool altF4 = InKeyDown(KeyF4) && (InKeyDown(KeyLeftAlt) || InKeyDown(KeyRightAlt));
+    return altF4 || VidCloseRequested();
+}
+
 int FinishFrame(int rate, int reserved, int showPointer)
 {
     if (InKeyHit(KeyTab) > 0) {
@@ -132,6 +194,18 @@ int FinishFrame(int rate, int reserved, int showPointer)
 
     if (FramePhase == 1) {
         CollectedCount = SysCollectMemory();
+    }
+
+    int pauseResult = 0;
+    if (FramePhase == 0 || EngineSettings[7] == 0) {
+        if (InKeyHit(KeyF11) > 0) {
+            TakeScreenshot();
+        }
+        // A lost focus is read on every frame, so it is never left over for a later run.
+        bool focusLost = VidFocusLost();
+        if (PlayState == 1 && (InKeyDown(KeyEscape) || focusLost)) {
+            pauseResult = RunPauseMenu();
+        }
     }
 
     SettingsMenu();   // over whatever screen is running; it reads the clicks even while closed
@@ -162,17 +236,16 @@ int FinishFrame(int rate, int reserved, int showPointer)
     // software OpenGL does) spends that time inside the frame's budget rather than after it.
     VidFinishDrawing();
 
-    int now;
-    do {
-        SysSleep(1);
-        now = Clock();
-    } while (static_cast<double>(now) < static_cast<double>(FrameStartTime) - FrameSlack + FrameMilliseconds);
+    WaitForFrameDeadline();
 
     UpdateMusic();
 
     DrawNotices();
 
-    if (EngineSettings[7] == 0 || FramePhase == 0) {
+    // A minimised window shows nothing: the frame is not presented (the pause menu draws nothing then).
+    if (VidMinimised()) {
+        VidFinishDrawing();
+    } else if (EngineSettings[7] == 0 || FramePhase == 0) {
         VidPresent(false);
     } else {
         // A dropped frame is still drawn in its own time, so the frame rate measured below (and the
@@ -180,19 +253,15 @@ int FinishFrame(int rate, int reserved, int showPointer)
         VidFinishDrawing();
     }
 
-    now = Clock();
-    int elapsed = now - FrameStartTime;
-    if (elapsed < 1) {
-        elapsed = 1;   // a frame inside one clock tick counts as 1 ms
-    }
-    SmoothedFps = (1000 / elapsed + 2 * SmoothedFps) / 3;
+    int now = Clock();
+    MeasureFrameRate(now);
     FrameStartTime = now;
+    ScheduledFrameEnd = now;
 
     FramePhase = 1 - FramePhase;
 
-    bool altF4 = InKeyDown(KeyF4) && (InKeyDown(KeyLeftAlt) || InKeyDown(KeyRightAlt));
-    if (altF4 || VidCloseRequested()) {
+    if (QuitRequested()) {
         Farewell();
     }
-    return 0;
+    return pauseResult;
 }

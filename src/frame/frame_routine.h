@@ -24,3 +24,4 @@ extern std::vector<ment> NoticeList;
 int FinishFrame(int rate, int reserved, int showPointer);   // 99 when the pause menu chose Quit
 void PostNotice(const std::string& text, int kind);
 int Clock();
+bool QuitRequested();   // Alt+F4 held or the window's close button (clears the close request)

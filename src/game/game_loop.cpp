@@ -18,6 +18,7 @@
 #include "scores/timestamp.h"
 #include "shell/common_assets.h"
 #include "shell/display_setup.h"
+#include "shell/farewell.h"
 #include "shell/setup_file.h"
 #include "shell/startup.h"
 #include "shell/title_screen.h"
@@ -42,6 +43,49 @@ constexpr int MaxWalkSpeed = 6;
 constexpr int GroundFrames = 4;            // a jump is still allowed for a few frames after leaving a ledge
 constexpr int LandingWindow = -14;         // one frame of the fastest fall, so no ledge is ever passed
 constexpr int BannerFont = 5;
+
+constexpr int EndPauseMilliseconds = 1500;
+
+int EndedRunCode = 0;   // the end code of a run that has ended and is not recorded yet
+
+Scores MakeRunRecord(int endCode)
+{
+    Scores record;
+    record.Score = int64_t(RunScore);
+    record.Timestamp = MakeTimestamp("");
+    record.Badges = RunBadges;
+    record.Name = PlayerName;
+    for (int i = 1; i < RunBestCount && i < ScoreBestCount; i++) record.Best[i] = RunBest[i];
+    record.Level = CurrentLevel;
+    record.GameMode = CurrentGameMode;
+    record.GameFlags = CurrentGameFlags;
+    record.Quit = endCode == 99 ? 1 : 0;
+    return record;
+}
+
+void RecordEndedRun()
+{
+    SetFarewellPendingWork(nullptr);
+    AddScoreRecord(MakeRunRecord(EndedRunCode));
+}
+
+// A run that has ended is never lost: leaving the program at the banner or the name entry records it
+// under the name as edited so far.
+void HoldEndedRun(int endCode)
+{
+    EndedRunCode = endCode;
+    SetFarewellPendingWork(RecordEndedRun);
+}
+
+// The pause after the banner; closing the window meanwhile leaves at once.
+void EndPause()
+{
+    int end = Clock() + EndPauseMilliseconds;
+    while (Clock() < end) {
+        SysSleep(10);
+        if (QuitRequested()) Farewell();
+    }
+}
 
 int CameraTargetY() { return 64 * Run.row + Run.offsetY - int(0.75f * VirtualHeight); }
 
@@ -193,34 +237,28 @@ void ShowEndBanner(int endCode)
 
 void ShowRunEnd(int endCode)
 {
+    HoldEndedRun(endCode);
     PlaySoundEffect(5, 1, 1, 0);
     if (MusicChannel != 0 && SndPlaying(MusicChannel)) {
         SndStop(MusicChannel);
         MusicChannel = 0;
     }
+    // The last frame of play was presented with its picture kept, so the banner goes over it.
+    VidKeepPresentedPicture(true);
     VidPresent(true);
     ShowEndBanner(endCode);
     VidPresent(true);
+    VidKeepPresentedPicture(false);
 }
 
 void RecordRun(int endCode)
 {
-    SysSleep(1500);
+    HoldEndedRun(endCode);
+    EndPause();
     PlayState = 0;
     NameEntryScore = RunScore;
     EnterName();
-
-    Scores record;
-    record.Score = int64_t(RunScore);
-    record.Timestamp = MakeTimestamp("");
-    record.Badges = RunBadges;
-    record.Name = PlayerName;
-    for (int i = 1; i < RunBestCount && i < ScoreBestCount; i++) record.Best[i] = RunBest[i];
-    record.Level = CurrentLevel;
-    record.GameMode = CurrentGameMode;
-    record.GameFlags = CurrentGameFlags;
-    record.Quit = endCode == 99 ? 1 : 0;
-    AddScoreRecord(record);
+    RecordEndedRun();
 }
 
 void StartRun()
@@ -291,6 +329,8 @@ int PlayRunFrame()
         PlaySoundEffect(sound, rate, 1, 0);
     }
 
+    // The picture of a run's last frame is kept for the end banner to go over.
+    if (Run.endCode != 0) VidKeepPresentedPicture(true);
     if (FinishFrame(TargetFrameRate, 0, PointerMode) == 99) Run.endCode = 99;
     return Run.endCode;
 }

@@ -12,7 +12,7 @@ struct KeyName {
 constexpr KeyName KeyNames[] = {
     {1, "Left Mousebutton"}, {2, "Right Mousebutton"}, {3, "Middle Mousebutton"},
     {8, "Backspace"}, {9, "Tab"}, {12, "Clear"}, {13, "Return"}, {19, "Pause"}, {20, "CapsLock"},
-    {27, "Escape"}, {32, "Vodod"}, {33, "Page Up"}, {34, "Page Down"}, {35, "End"}, {36, "Home"},
+    {27, "Escape"}, {32, "Space"}, {33, "Page Up"}, {34, "Page Down"}, {35, "End"}, {36, "Home"},
     {37, "Left"}, {38, "Up"}, {39, "Right"}, {40, "Down"}, {41, "Select"}, {42, "Print"},
     {43, "Execute"}, {44, "Screen"}, {45, "Insert"}, {46, "Delete"}, {47, "Help"},
     {91, "Sys Left"}, {92, "Sys Right"},

@@ -563,5 +563,5 @@ static void GlFinish()
 
 const RenderBackend OpenGLBackend = {
     "OpenGL",         SDL_WINDOW_OPENGL, GlInit,  GlShutdown,   GlCreateTexture,     GlUpdateTexture,
-    GlDeleteTexture,  GlClear,           GlSubmit, GlPresent,   GlGrabPixels,        GlDrawCallsLastFrame, GlFinish,
+    GlDeleteTexture,  GlClear,           GlSubmit, GlPresent,   GlGrabPixels,        GlDrawCallsLastFrame, GlFinish, false,
 };

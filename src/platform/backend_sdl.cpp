@@ -234,5 +234,5 @@ static void SdlFinish()
 
 const RenderBackend SdlRendererBackend = {
     "SDL Renderer",   0,        SdlInit,   SdlShutdown,   SdlCreateTexture,     SdlUpdateTexture,
-    SdlDeleteTexture, SdlClear, SdlSubmit, SdlPresent,    SdlGrabPixels,        SdlDrawCallsLastFrame, SdlFinish,
+    SdlDeleteTexture, SdlClear, SdlSubmit, SdlPresent,    SdlGrabPixels,        SdlDrawCallsLastFrame, SdlFinish, false,
 };

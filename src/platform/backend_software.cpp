@@ -401,5 +401,5 @@ RasterBuild SoftwareRasterInUse()
 
 extern const RenderBackend SoftwareBackend = {
     "Software", 0, SoftInit, SoftShutdown, SoftCreateTexture, SoftUpdateTexture, SoftDeleteTexture,
-    SoftClear, SoftSubmit, SoftPresent, SoftGrabPixels, SoftDrawCallsLastFrame, nullptr,
+    SoftClear, SoftSubmit, SoftPresent, SoftGrabPixels, SoftDrawCallsLastFrame, nullptr, true,
 };

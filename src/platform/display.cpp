@@ -29,6 +29,7 @@ static int OpenSlot = EngineOpenGL;
 static const RenderBackend* OpenBackend;
 static std::vector<VidMode> ModeList;  // the real platform's modes, read again by VidModeCount
 static int WindowDisplayIndex = 0;     // the monitor the window is (or was last) on
+static bool KeepPictures;              // VidKeepPresentedPicture
 
 static const RenderBackend* BackendOfSlot(int slot)
 {
@@ -288,6 +289,9 @@ void VidClose()
     DisplayOriginX = DisplayOriginY = 0;
     OpenBackend = nullptr;
     DisplayOpen = false;
+    KeepPictures = false;
+    WindowMinimised = false;
+    FocusLostEvent = false;
     InClearHeld();
 }
 
@@ -328,11 +332,29 @@ int VidHeight()
     return DisplayPixelHeight;
 }
 
+static Pixmap GrabWholeDisplay()
+{
+    Pixmap picture;
+    picture.width = DisplayPixelWidth;
+    picture.height = DisplayPixelHeight;
+    picture.pixels.assign(size_t(picture.width) * size_t(picture.height), 0xFF000000);
+    OpenBackend->GrabPixels(0, 0, picture.width, picture.height, picture.pixels.data());
+    return picture;
+}
+
 void VidPresent(bool vsync)
 {
     if (DisplayOpen) {
         RenderFlush();
+        bool keepsPicture = OpenBackend->keepsPicture && !(PlatformIsHeadless && TestForgetPictures);
+        Pixmap kept;
+        if (KeepPictures && !keepsPicture)
+            kept = GrabWholeDisplay();
         OpenBackend->Present(vsync);
+        if (PlatformIsHeadless && TestForgetPictures)
+            OpenBackend->Clear(0xFFFF00FF);   // what a flip chain may leave behind
+        if (KeepPictures && !keepsPicture)
+            RenderPutPicture(kept);
     }
     PresentCount++;
     InPump();
@@ -344,6 +366,25 @@ void VidFinishDrawing()
         RenderFlush();
         if (OpenBackend->Finish) OpenBackend->Finish();
     }
+}
+
+void VidKeepPresentedPicture(bool on)
+{
+    KeepPictures = on && DisplayOpen;
+}
+
+bool VidFocusLost()
+{
+    InPumpIfDue();
+    bool lost = FocusLostEvent;
+    FocusLostEvent = false;
+    return lost;
+}
+
+bool VidMinimised()
+{
+    InPumpIfDue();
+    return WindowMinimised;
 }
 
 bool VidCloseRequested()

@@ -41,3 +41,8 @@ int VidHeight();
 void VidPresent(bool vsync);                            // shows the back buffer; also reads pending window events
 void VidFinishDrawing();                                // draws what was submitted without showing it (a dropped frame)
 bool VidCloseRequested();                               // true once after the window's close button; clears the request
+// While on, the back buffer holds the picture just shown after every VidPresent, on every back end, so
+// the next drawing can go over it (flip chains leave it undefined otherwise). Off again at VidClose.
+void VidKeepPresentedPicture(bool on);
+bool VidFocusLost();       // true once after the window lost the keyboard focus or was minimised; clears it
+bool VidMinimised();       // the window is minimised (hidden) now

@@ -19,6 +19,10 @@ bool MouseHeld[MouseButtonCount];
 int MouseHits[MouseButtonCount];
 bool PointerVisible = true;
 bool CloseRequest;
+bool FocusLostEvent;
+bool WindowMinimised;
+bool KeyStale[KeyCodeCount];
+bool MouseStale[MouseButtonCount];
 int LastPumpClock = -1;
 JoyPort JoyPorts[JoystickPortCount];
 int JoyPortCount;
@@ -99,7 +103,7 @@ static void PressOne(int key, bool repeat)
 
 void InPressKey(int key, bool repeat)
 {
-    if (key <= 0 || key >= KeyCodeCount)
+    if (key <= 0 || key >= KeyCodeCount || KeyStale[key])
         return;
     PressOne(key, repeat);
     if (int generic = GenericKeyOf(key))
@@ -111,6 +115,7 @@ void InReleaseKey(int key)
     if (key <= 0 || key >= KeyCodeCount)
         return;
     KeyHeld[key] = false;
+    KeyStale[key] = false;
     if (int generic = GenericKeyOf(key)) {
         int left = generic == VkShift ? VkLShift : generic == VkControl ? VkLControl : VkLAlt;
         KeyHeld[generic] = KeyHeld[left] || KeyHeld[left + 1];
@@ -125,8 +130,15 @@ void InQueueChar(int ch)
     TypedCharCount++;
 }
 
+// A key still held when a display opens or closes would come back as a fresh press (the new window
+// gets the keyboard's auto-repeat, or a state resync when it takes the focus): it stays ignored until
+// a release of it is seen on the new window.
 void InClearHeld()
 {
+    for (int k = 0; k < KeyCodeCount; k++)
+        KeyStale[k] = KeyStale[k] || KeyHeld[k];
+    for (int b = 0; b < MouseButtonCount; b++)
+        MouseStale[b] = MouseStale[b] || MouseHeld[b];
     std::fill(std::begin(KeyHeld), std::end(KeyHeld), false);
     std::fill(std::begin(MouseHeld), std::end(MouseHeld), false);
 }
@@ -175,6 +187,17 @@ static void HandleEvent(const SDL_Event& e)
     case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_CLOSE)
             CloseRequest = true;
+        if (DisplayWindow && e.window.windowID != SDL_GetWindowID(DisplayWindow))
+            break;   // a window already closed
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+            FocusLostEvent = true;
+        if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+            FocusLostEvent = true;
+            WindowMinimised = true;
+        }
+        if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+            e.window.event == SDL_WINDOWEVENT_MAXIMIZED)
+            WindowMinimised = false;
         break;
     case SDL_KEYDOWN: {
         int key = VirtualKeyOf(e.key.keysym);
@@ -185,6 +208,10 @@ static void HandleEvent(const SDL_Event& e)
         break;
     }
     case SDL_KEYUP:
+        // The releases SDL makes up for a window losing the focus (or closing) are no proof that the
+        // key went up: only a release on the open window ends a held key's quarantine.
+        if (DisplayWindow && e.key.windowID != SDL_GetWindowID(DisplayWindow) && KeyStale[VirtualKeyOf(e.key.keysym)])
+            break;
         InReleaseKey(VirtualKeyOf(e.key.keysym));
         break;
     case SDL_TEXTINPUT:
@@ -200,6 +227,11 @@ static void HandleEvent(const SDL_Event& e)
         if (b == 0)
             break;
         bool down = e.type == SDL_MOUSEBUTTONDOWN;
+        if (MouseStale[b]) {
+            if (!down)
+                MouseStale[b] = false;
+            break;
+        }
         if (down && !MouseHeld[b])
             MouseHits[b]++;
         MouseHeld[b] = down;

@@ -1,6 +1,7 @@
 // platform_internal.h -- how the parts of the platform layer start and reach one another
 // (included only by src/platform/*.cpp)
 #pragma once
+#include "render.h"
 #include "render_backend.h"
 
 // Headless mode (tests): set by TestPlatformStart before anything else starts.
@@ -16,4 +17,5 @@ void RenderEnd();                                    // before the back end's Sh
 void RenderSetVirtual(int virtualWidth, int virtualHeight);
 void RenderSetOrigin(int x, int y);                    // the picture's top-left corner in the window, in pixels
 void RenderFlush();                                  // hands queued quads to the back end (before present and grab)
-const RenderBackend* RenderCurrentBackend();         // null when no display is open
+const RenderBackend* RenderCurrentBackend();
+void RenderPutPicture(const Pixmap& picture);        // a display-sized picture copied into the back buffer         // null when no display is open

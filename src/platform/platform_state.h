@@ -24,6 +24,7 @@ extern std::vector<VidMode> TestDisplayModes;                // the headless mod
 extern bool TestEngineFails[EngineSlotCount];
 extern int TestFailWidth, TestFailHeight;                  // headless VidOpen of this size fails
 extern bool TestNullRenderer;                                // headless VidOpen takes NullBackend
+extern bool TestForgetPictures;                              // headless presents leave the back buffer undefined
 extern int PresentCount;                                     // VidPresent calls so far
 extern std::function<void(int clockMs)> TestInputScript;
 extern std::function<void(int code)> TestExitHook;
@@ -46,6 +47,10 @@ extern bool MouseHeld[MouseButtonCount];
 extern int MouseHits[MouseButtonCount];
 extern bool PointerVisible;
 extern bool CloseRequest;
+extern bool FocusLostEvent;                                  // focus lost or minimised since the last VidFocusLost
+extern bool WindowMinimised;
+extern bool KeyStale[KeyCodeCount];                          // held when the display changed: ignored until released
+extern bool MouseStale[MouseButtonCount];
 extern int LastPumpClock;
 
 // Joysticks: opened SDL joysticks on the real platform, scripted values on the headless one
@@ -66,7 +71,8 @@ void InPressKey(int key, bool repeat);      // a key went down (repeat: the keyb
 void InReleaseKey(int key);
 void InQueueChar(int ch);                   // a typed Latin-1 character
 void InPumpIfDue();                        // what every input query does first
-void InClearHeld();                         // forgets held keys and mouse buttons (display opened or closed)
+void InClearHeld();                         // forgets held keys and mouse buttons (display opened or closed); the
+                                            // ones held stay ignored until they are released
 void InOpenJoysticks();                     // real platform: opens every joystick SDL finds
 void SysResetClock();                       // the clock's zero is now
 void SysCloseAllLogs();

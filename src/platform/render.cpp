@@ -374,6 +374,22 @@ void RenderFlush()
 
 const RenderBackend* RenderCurrentBackend() { return RenderBack; }
 
+// The picture goes straight to the back end as one solid quad over the whole display, in a texture of
+// its own that is released at once; the draw state and the quad queue are left as they were.
+void RenderPutPicture(const Pixmap& picture)
+{
+    if (!RenderBack || picture.width != RenderDisplayWidth || picture.height != RenderDisplayHeight) return;
+    FlushQuads();
+    int texture = RenderBack->CreateTexture(picture.width, picture.height, picture.pixels.data(), false);
+    if (texture == 0) return;
+    const float w = (float)picture.width, h = (float)picture.height;
+    QuadVertex quad[4] = {{0, 0, 0, 0, 0xFFFFFFFF}, {w, 0, 1, 0, 0xFFFFFFFF}, {w, h, 1, 1, 0xFFFFFFFF},
+                          {0, h, 0, 1, 0xFFFFFFFF}};
+    QuadBatch batch = {texture, BlendSolid, 0, 1};
+    RenderBack->Submit(quad, 1, &batch, 1);
+    RenderBack->DeleteTexture(texture);
+}
+
 int GfxLastDrawCalls() { return RenderBack ? RenderBack->DrawCallsLastFrame() : 0; }
 
 int GfxLastQuadCount() { return LastFrameQuads; }
@@ -514,6 +530,20 @@ int GfxCreateImage(int width, int height, int frames, int flags)
     return AddImage(std::move(record));
 }
 
+int GfxImageFromPixmap(const Pixmap& pixmap, int flags)
+{
+    if (!RenderBack || pixmap.width <= 0 || pixmap.height <= 0 || pixmap.width > MaxImageSide ||
+        pixmap.height > MaxImageSide || pixmap.pixels.size() != (size_t)pixmap.width * pixmap.height)
+        return 0;
+    ImageRecord record;
+    record.width = pixmap.width;
+    record.height = pixmap.height;
+    record.frames = 1;
+    record.flags = flags;
+    record.pixels = pixmap.pixels;
+    return AddImage(std::move(record));
+}
+
 void GfxGrabImage(int image, float x, float y, int frame)
 {
     ImageRecord* rec = FindImage(image);
@@ -626,3 +656,5 @@ Pixmap GfxGrabPixmap(int x, int y, int width, int height)
                     sizeof(Pixel) * (right - left));
     return out;
 }
+
+void GfxPutPixmap(const Pixmap& picture) { RenderPutPicture(picture); }

@@ -44,6 +44,7 @@ int GfxLoadImage(const std::string& path, int flags = ImageMasked | ImageFiltere
 int GfxLoadAnimImage(const std::string& path, int cellWidth, int cellHeight, int firstFrame, int frameCount,
                      int flags = ImageMasked | ImageFiltered);
 int GfxCreateImage(int width, int height, int frames = 1, int flags = ImageFiltered);
+int GfxImageFromPixmap(const Pixmap& pixmap, int flags = ImageFiltered);  // one frame holding the pixmap
 void GfxGrabImage(int image, float x, float y, int frame = 0);  // copies the back buffer at (x, y) into the frame
 void GfxFreeImage(int image);
 void GfxSetImageHandle(int image, float x, float y);    // the point of the frame placed at the draw position
@@ -81,6 +82,7 @@ const std::vector<TextBox>& GfxRecordedTextBoxes();  // in drawing order
 
 // Back buffer
 Pixmap GfxGrabPixmap(int x, int y, int width, int height);   // display pixels
+void GfxPutPixmap(const Pixmap& picture);   // a picture of the display's size back into the back buffer
 bool SavePixmapPNG(const Pixmap& pixmap, const std::string& path, int compression);  // 0..9
 bool LoadPixmapPNG(const std::string& path, Pixmap& out);
 

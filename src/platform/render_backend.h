@@ -40,6 +40,8 @@ struct RenderBackend {
     // Completes the drawing submitted so far without showing it, so a frame that is not presented still
     // costs its drawing in its own frame time. Null when Submit already draws at once.
     void (*Finish)();
+    // True when the back buffer still holds the presented picture after Present (drawing in memory).
+    bool keepsPicture;
 };
 
 extern const RenderBackend OpenGLBackend;    // slot 0

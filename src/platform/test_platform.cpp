@@ -12,6 +12,7 @@ std::vector<VidMode> TestDisplayModes;
 bool TestEngineFails[EngineSlotCount];
 bool TestNullRenderer;
 int TestFailWidth, TestFailHeight;
+bool TestForgetPictures;
 std::function<void(int clockMs)> TestInputScript;
 
 static std::vector<VidMode> DefaultTestModes()
@@ -38,6 +39,7 @@ void TestPlatformStart()
     std::fill(std::begin(TestEngineFails), std::end(TestEngineFails), false);
     TestNullRenderer = false;
     TestFailWidth = TestFailHeight = 0;
+    TestForgetPictures = false;
     PresentCount = 0;
     SndStartUp(true);
 }
@@ -77,6 +79,23 @@ void TestFailEngine(int slot, bool fail)
 {
     if (slot >= 0 && slot < EngineSlotCount)
         TestEngineFails[slot] = fail;
+}
+
+void TestForgetPicturesOnPresent(bool on)
+{
+    TestForgetPictures = on;
+}
+
+void TestLoseFocus()
+{
+    FocusLostEvent = true;
+}
+
+void TestMinimise(bool minimised)
+{
+    if (minimised)
+        FocusLostEvent = true;
+    WindowMinimised = minimised;
 }
 
 int TestPresentCount()
@@ -142,7 +161,7 @@ int NullDrawCalls()
 
 const RenderBackend NullBackend = {"Null", 0, NullInit, NullShutdown, NullCreateTexture, NullUpdateTexture,
                                    NullDeleteTexture, NullClear, NullSubmit, NullPresent, NullGrabPixels,
-                                   NullDrawCalls, nullptr};
+                                   NullDrawCalls, nullptr, true};
 
 // ---- Keyboard and mouse ------------------------------------------------------------------------
 
@@ -159,10 +178,12 @@ void TestKeyUp(int key)
 void TestReleaseAll()
 {
     for (int key = 0; key < KeyCodeCount; key++)
-        if (KeyHeld[key])
+        if (KeyHeld[key] || KeyStale[key])
             InReleaseKey(key);
     for (bool& held : MouseHeld)
         held = false;
+    for (bool& stale : MouseStale)
+        stale = false;
 }
 
 void TestTypeChar(int ch)
@@ -182,6 +203,11 @@ void TestMouseButton(int button, bool down)
 {
     if (button < 1 || button >= MouseButtonCount)
         return;
+    if (MouseStale[button]) {
+        if (!down)
+            MouseStale[button] = false;
+        return;
+    }
     if (down && !MouseHeld[button])
         MouseHits[button]++;
     MouseHeld[button] = down;

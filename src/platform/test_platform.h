@@ -22,6 +22,10 @@ void TestSetDisplayModes(const std::vector<VidMode>& modes);  // default: a hand
 void TestFailEngine(int slot, bool fail);                     // VidOpen with that slot then fails
 void TestFailDisplaySize(int width, int height);              // VidOpen of that size then fails on every slot (0, 0: none)
 int TestPresentCount();                                       // VidPresent calls so far
+// Presents then leave the back buffer filled with magenta, as a flip chain may leave it undefined.
+void TestForgetPicturesOnPresent(bool on);
+void TestLoseFocus();                                         // the window loses the keyboard focus
+void TestMinimise(bool minimised);                            // minimised (also a focus loss) or restored
 void TestUseNullRenderer(bool on);                            // later VidOpen calls draw nothing at all (for timing the game's own work)
 
 // Input: the test sets what is held; hits and typed characters queue as a real keyboard would

@@ -14,6 +14,7 @@
 #include "platform/system.h"
 #include "scores/score_file.h"
 #include "shell/common_assets.h"
+#include "shell/farewell.h"
 #include "shell/display_setup.h"
 #include "shell/startup.h"
 #include "util/engine_test.h"
@@ -31,8 +32,17 @@ constexpr int SideMargin = 20;
 // The press that ended the run (or confirmed the name) must not act again.
 void WaitForRelease()
 {
-    while (InKeyDown(KeyEscape) || InKeyDown(KeyReturn) || InMouseDown(1))
+    while (InKeyDown(KeyEscape) || InKeyDown(KeyReturn) || InMouseDown(1)) {
         SysSleep(5);
+        if (QuitRequested()) Farewell();
+    }
+}
+
+// "|" separates the fields of the score file, so it never enters a name.
+void AddTypedChar(int ch)
+{
+    if (ch > 31 && ch < 256 && ch != '|')
+        PlayerName += static_cast<char>(ch);
 }
 
 // Nested rings that stream outward one unit per frame while their colours drift with the phases.
@@ -83,11 +93,8 @@ bool NameEntryFrame(NameEntryState& state)
     DrawRings(state);
     ResetDrawState();
 
-    // One typed character per frame; the rest wait in the queue. "|" separates the fields of the
-    // score file, so it never enters a name.
-    int ch = InGetChar();
-    if (ch > 31 && ch < 256 && ch != '|')
-        PlayerName += static_cast<char>(ch);
+    // One typed character per frame; the rest wait in the queue.
+    AddTypedChar(InGetChar());
     if (InKeyHit(KeyBackspace) > 0 && !PlayerName.empty())
         PlayerName.pop_back();
 
@@ -111,7 +118,11 @@ bool NameEntryFrame(NameEntryState& state)
     GfxSetFont(FontTable[7]);
     DrawOutlined("Press Return to confirm", left, middle + 90, width, 44, 1, 1, 255, 255, 255);
 
-    return InKeyHit(KeyReturn) > 0 || InMouseDown(1) || InKeyDown(KeyEscape);
+    bool confirmed = InKeyHit(KeyReturn) > 0 || InMouseDown(1) || InKeyDown(KeyEscape);
+    // Characters typed before the confirmation still wait in the queue on a slow frame: none is lost.
+    if (confirmed)
+        while (int ch = InGetChar()) AddTypedChar(ch);
+    return confirmed;
 }
 
 void EnterName()

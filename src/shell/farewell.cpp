@@ -11,9 +11,12 @@
 #include "scores/score_file.h"
 #include "shell/common_assets.h"
 #include "shell/debug_log.h"
+#include "shell/display_setup.h"
 #include "shell/setup_file.h"
 
 namespace {
+
+void (*PendingWork)() = nullptr;
 
 constexpr int FarewellWidth = 640, FarewellHeight = 480;
 constexpr int KeyF4 = 115, KeyLeftAlt = 164, KeyRightAlt = 165;
@@ -103,9 +106,21 @@ bool FarewellInputArrived()
 
 }  // namespace
 
+void SetFarewellPendingWork(void (*work)())
+{
+    PendingWork = work;
+}
+
 void Farewell()
 {
     InShowPointer();
+    // A marker still here belongs to a display set-up this farewell interrupts (a finished set-up
+    // removes its own): leaving is no crash, so the next start keeps its engine.
+    SysDeleteFile(CrashMarkerFile);
+    if (void (*work)() = PendingWork) {
+        PendingWork = nullptr;
+        work();
+    }
     // Saved before anything is drawn, so they are kept even if the window below cannot open.
     SaveSetup();
     SaveScores();

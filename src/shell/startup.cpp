@@ -6,6 +6,7 @@
 
 #include "frame/draw_helpers.h"
 #include "frame/frame_routine.h"
+#include "shell/farewell.h"
 #include "game/backdrop.h"
 #include "game/game_assets.h"
 #include "game/game_loop.h"
@@ -286,10 +287,12 @@ void StartUpFromProgramFolder()
     LogLine("Finished Loading");
     ArmQuitSignalSaves();   // the settings and the score list are whole from here on
 
-    // The last loading frame stays on screen until the splash has had its time.
+    // The last loading frame stays on screen until the splash has had its time; closing the window
+    // meanwhile leaves at once.
     while (Clock() < splashDeadline) {
         SysAnswerQuitSignal();
         SysSleep(1);
+        if (QuitRequested()) Farewell();
     }
     TitleScreen();
 }

@@ -1,0 +1,177 @@
+// screenshot_test.cpp -- the screenshot's name, its file, its picture, its notices and a failed write
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "frame/draw_helpers.h"
+#include "frame/frame_routine.h"
+#include "platform/display.h"
+#include "platform/render.h"
+#include "platform/system.h"
+#include "platform/test_platform.h"
+#include "shell/common_assets.h"
+#include "shell/debug_log.h"
+#include "shell/display_setup.h"
+#include "shell/startup.h"
+#include "test_support.h"
+#include "util/screenshot.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int KeyF11 = 122;
+
+// A started game on an 800 x 600 window: data folder with its log, game folder current.
+class Screenshot : public ::testing::Test {
+protected:
+    std::string files;
+
+    void SetUp() override
+    {
+        UseHeadlessPlatform();
+        files = MakeGameTree(std::string("screenshot_") +
+                             ::testing::UnitTest::GetInstance()->current_test_info()->name()) + "/Files";
+        TestReleaseAll();
+        TestSetInputScript(nullptr);
+        SysChangeDir(files);
+        OpenDebugLog();
+        EnterGameFolder();
+        VidClose();
+        VidSelectEngine(EngineSoftware);
+        ASSERT_TRUE(VidOpen(800, 600, 0, 60));
+        VidSetVirtualResolution(1280, 960);
+        VirtualWidth = 1280;
+        VirtualHeight = 960;
+        OverlayOn = 0;
+        NoticeList.clear();
+    }
+    void TearDown() override
+    {
+        CloseDebugLog();
+        TestReleaseAll();
+        VidClose();
+    }
+
+    std::vector<std::string> Shots()
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(files))
+            if (entry.path().extension() == ".png") names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    std::vector<std::string> Log()
+    {
+        std::vector<std::string> lines;
+        SysReadLines(files + "/Debug.txt", lines);
+        return lines;
+    }
+    bool Logged(const std::string& line)
+    {
+        std::vector<std::string> log = Log();
+        return std::find(log.begin(), log.end(), line) != log.end();
+    }
+    // A frame with something in every corner, so a shifted or scaled picture would not match.
+    static void DrawPattern()
+    {
+        BeginFrame(1);
+        ResetDrawState();
+        SetDrawColour(200, 30, 30, 1);
+        GfxDrawRect(0, 0, 640, 480);
+        SetDrawColour(30, 200, 30, 1);
+        GfxDrawRect(640, 480, 640, 480);
+        SetDrawColour(30, 30, 200, 1);
+        GfxDrawRect(100, 700, 300, 50);
+    }
+};
+
+TEST(ScreenshotName, FixedDateAndTimeAndEveryRemovedCharacter)
+{
+    UseHeadlessPlatform();
+    EXPECT_EQ(ScreenshotFileName("09 Dec 2010", "16:05:33"),
+              "Vodod Pilko devuze the Vornspires (Screenshot_09 Dec 2010_160533).png");
+    EXPECT_EQ(CleanFileName("a#b'c,d`e.f\\g/h:i|j*k?l\"m"), "abcdefghijklm");
+    EXPECT_EQ(CleanFileName("#',`.\\/:|*?\""), "");
+    // Odd platform texts cannot put a folder or a second dot into the name.
+    EXPECT_EQ(ScreenshotFileName("09/12.2010", "16.05:33"),
+              "Vodod Pilko devuze the Vornspires (Screenshot_09122010_160533).png");
+}
+
+TEST_F(Screenshot, SavesTheFrameOnScreenAtTheWindowSizeInTheDataFolder)
+{
+    DrawPattern();
+    Pixmap expected = GfxGrabPixmap(0, 0, 800, 600);
+    TestKeyDown(KeyF11);
+    TestKeyUp(KeyF11);
+    FinishFrame(60, 0, 0);
+
+    std::vector<std::string> shots = Shots();
+    ASSERT_EQ(shots.size(), 1u);
+    EXPECT_EQ(shots[0].rfind("Vodod Pilko devuze the Vornspires (Screenshot_", 0), 0u) << shots[0];
+    Pixmap saved;
+    ASSERT_TRUE(LoadPixmapPNG(files + "/" + shots[0], saved));
+    ASSERT_EQ(saved.width, 800);
+    ASSERT_EQ(saved.height, 600);
+    int differing = 0;
+    for (size_t i = 0; i < saved.pixels.size(); i++)
+        if ((saved.pixels[i] | 0xFF000000) != (expected.pixels[i] | 0xFF000000)) differing++;
+    EXPECT_EQ(differing, 0);
+
+    // The frame shown after it is the frame itself, without the saving notice.
+    Pixmap shown = GfxGrabPixmap(0, 0, 800, 600);
+    EXPECT_EQ(shown.pixels[300 * 800 + 400] | 0xFF000000, expected.pixels[300 * 800 + 400] | 0xFF000000);
+
+    EXPECT_TRUE(fs::equivalent(SysCurrentDir(), files + "/252"));
+    ASSERT_EQ(NoticeList.size(), 1u);
+    EXPECT_EQ(NoticeList.front().txt, "Saved Screenshot");
+    EXPECT_TRUE(Logged("\tScreenshot"));
+    EXPECT_TRUE(Logged("\tGrabbing Screenshot"));
+    EXPECT_TRUE(Logged("\tSaving Screenshot : " + shots[0]));
+    EXPECT_TRUE(Logged("\tSaved Screenshot 1"));
+}
+
+TEST_F(Screenshot, ASecondShotInTheSameSecondGetsANameOfItsOwn)
+{
+    SysChangeDir("..");
+    const std::string name = ScreenshotFileName("09 Dec 2010", "16:05:33");
+    EXPECT_EQ(UnusedScreenshotName(name), name);
+    ASSERT_TRUE(SysCreateFile(name));
+    EXPECT_EQ(UnusedScreenshotName(name), "Vodod Pilko devuze the Vornspires (Screenshot_09 Dec 2010_160533) 2.png");
+    ASSERT_TRUE(SysCreateFile(UnusedScreenshotName(name)));
+    EXPECT_EQ(UnusedScreenshotName(name), "Vodod Pilko devuze the Vornspires (Screenshot_09 Dec 2010_160533) 3.png");
+    fs::remove(files + "/" + name);
+    fs::remove(files + "/Vodod Pilko devuze the Vornspires (Screenshot_09 Dec 2010_160533) 2.png");
+    SysChangeDir("252/");
+
+    // Two shots at once: neither replaces the other.
+    DrawPattern();
+    TakeScreenshot();
+    TakeScreenshot();
+    EXPECT_EQ(Shots().size(), 2u);
+    EXPECT_TRUE(fs::equivalent(SysCurrentDir(), files + "/252"));
+}
+
+// The data folder gone from under the game: the write fails, the log says 0 and the notice says so.
+TEST_F(Screenshot, AFailedWriteIsLoggedAndToldAsFailed)
+{
+    // The log is kept elsewhere, so it survives the data folder.
+    std::string logFolder = MakeScratchDir("screenshot_failed_write_log");
+    CloseDebugLog();
+    SysChangeDir(logFolder);
+    OpenDebugLog();
+    SysChangeDir(files + "/252");
+    DrawPattern();
+    fs::remove_all(files);
+    TakeScreenshot();
+    ASSERT_EQ(NoticeList.size(), 1u);
+    EXPECT_EQ(NoticeList.front().txt, "Screenshot Failed");
+    EXPECT_FALSE(fs::exists(files));
+    std::vector<std::string> log;
+    SysReadLines(logFolder + "/Debug.txt", log);
+    EXPECT_NE(std::find(log.begin(), log.end(), "\tSaved Screenshot 0"), log.end());
+    EXPECT_EQ(std::find(log.begin(), log.end(), "\tSaved Screenshot 1"), log.end());
+}
+
+}  // namespace
