@@ -246,6 +246,30 @@ TEST_P(ScreenLayout, OverlayAndNoticesKeepClearOfTheTitleTexts)
     EXPECT_EQ(counts[1], 2 * ListedScoreRows);
 }
 
+// The settings panel open over the title: its texts keep inside the panel and apart from each other.
+// The title's own texts lie under the panel and are not part of this check.
+TEST_P(ScreenLayout, SettingsPanelKeepsItsTextsApart)
+{
+    RecordForty();
+    SettingsOpen = 1;
+    for (int frame = 0; frame < 60 && SettingsPanelOffset != PanelOpenOffset; ++frame)
+        TitleScreenFrame();
+    ASSERT_EQ(SettingsPanelOffset, PanelOpenOffset);
+    TestMouseMove(static_cast<float>(W - 4), static_cast<float>(H - 4));   // pointing at nothing
+    TitleScreenFrame();
+    GfxRecordTextBoxes(true);
+    SettingsMenu();
+    GfxRecordTextBoxes(false);
+    SettingsOpen = 0;
+    const std::vector<TextBox> drawn = GfxRecordedTextBoxes();
+    EXPECT_GT(drawn.size(), 10u);
+    const float bottom = static_cast<float>(SettingsPanelOffset + 300);
+    for (const TextBox& t : drawn)
+        EXPECT_LE(t.bottom, bottom) << Describe(t) << " hangs below the settings panel";
+    CheckLayout(drawn, Window(), {{0, 0, static_cast<float>(W), bottom, "settings panel"}});
+}
+
+
 TEST_P(ScreenLayout, NameEntryShowsScoreNameAndHintApart)
 {
     for (const char* name : {"Player", "Maximilian Alexander von Habsburg-Lothringen the Third"}) {

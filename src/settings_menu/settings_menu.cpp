@@ -3,6 +3,7 @@
 
 #include "frame/draw_helpers.h"
 #include "frame/frame_routine.h"
+#include "frame/text_fit.h"
 #include "platform/input.h"
 #include "platform/render.h"
 #include "shell/common_assets.h"
@@ -19,6 +20,8 @@ constexpr int MaxAudioLabels = 6;
 
 bool Applying = false;      // inside Apply: the display set-up runs frames of its own
 bool AppliedThisFrame = false;
+
+constexpr float ApplyBoxWidth = 120, ApplyBoxHeight = 28;
 
 void DrawBackdrop()
 {
@@ -74,16 +77,18 @@ void QualityNote()
 {
     int offset = SettingsPanelOffset;
     int height = EngineSettings[6];
+    std::string note = "Bigger! (High-Definition!)";
     if (height < 900) {
         SetDrawColour(255, 180, 80);
-        DrawTextAligned(80, 128 + offset, "Small (Bit blurry)", 0, 0);
+        note = "Small (Bit blurry)";
     } else if (height <= 960) {
         SetDrawColour(255, 255, 80);
-        DrawTextAligned(80, 128 + offset, "Native (Crisp, Clear)", 0, 0);
+        note = "Native (Crisp, Clear)";
     } else {
         SetDrawColour(180, 255, 80);
-        DrawTextAligned(80, 128 + offset, "Bigger! (High-Definition!)", 0, 0);
     }
+    // Between the size above and the frame skipping row below.
+    DrawTextInBox(note, 80, static_cast<float>(128 + offset), 166, 18, 0, 0);
 }
 
 void ApplyButton()
@@ -91,8 +96,10 @@ void ApplyButton()
     int offset = SettingsPanelOffset;
     SetDrawScale(1);
     SetDrawColour(0, 120, 0, 0.5f);
-    int tw = GfxTextWidth("Apply");
-    int th = GfxTextHeight("Apply");
+    // The word as drawn, shrunk where the font is taller than the panel's last row.
+    const float scale = TextScaleInBox("Apply", ApplyBoxWidth, ApplyBoxHeight);
+    int tw = static_cast<int>(GfxTextWidth("Apply") * scale);
+    int th = static_cast<int>(ApplyBoxHeight);
     bool apply = false;
     if (MouseOver(18, 258 + offset, tw + 4, th + 4)) {
         GfxDrawRect(18, static_cast<float>(258 + offset), static_cast<float>(tw + 4), static_cast<float>(th + 4));
@@ -114,7 +121,7 @@ void ApplyButton()
         offset = SettingsPanelOffset;
     }
     SetDrawColour(80, 255, 80, 1);
-    DrawTextAligned(20, 260 + offset, "Apply", 0, 0);
+    DrawTextInBox("Apply", 20, static_cast<float>(260 + offset), ApplyBoxWidth, ApplyBoxHeight, 0, 1);
 }
 
 }  // namespace
@@ -157,13 +164,13 @@ void GraphicsArea()
 {
     int offset = SettingsPanelOffset;
     SetDrawColour(80, 255, 80, 1);
-    DrawTextAligned(20, 4 + offset, "Graphics", 0, 0);
+    DrawTextInBox("Graphics", 20, static_cast<float>(4 + offset), 200, 22, 0, 0);
     OptionRow(1, 20, 30, 13, "Windowed", "Fullscreen");
     ResolutionRow();
 
     SetDrawScale(1);
-    DrawTextAligned(20, 108 + offset, std::to_string(EngineSettings[5]) + "x" + std::to_string(EngineSettings[6]), 0,
-                    0);
+    DrawTextInBox(std::to_string(EngineSettings[5]) + "x" + std::to_string(EngineSettings[6]), 20,
+                  static_cast<float>(108 + offset), 226, 18, 0, 0);
     QualityNote();
 
     SetDrawColour(80, 255, 80, 1);
@@ -198,16 +205,19 @@ int OptionRow(int entry, int x, int y, int baseFrame, const std::string& l1, con
     int top = y + SettingsPanelOffset;
     SetDrawScale(1);
     GfxSetFont(FontTable[2]);
+    // One line fills the icon's height beside it; two lines share it, each in its own half.
     std::string firstLine = current;
     size_t bar = current.find('|');
+    const float labelX = static_cast<float>(x + 38), labelTop = static_cast<float>(top);
+    float firstScale = 1;
     if (bar == std::string::npos) {
-        DrawTextAligned(x + 38, top + 16, current, 0, 1);
+        firstScale = DrawTextInBox(current, labelX, labelTop, OptionLabelWidth, 32, 0, 1);
     } else {
         firstLine = current.substr(0, bar);
-        DrawTextAligned(x + 38, top + 8, firstLine, 0, 1);
-        DrawTextAligned(x + 38, top + 24, current.substr(bar + 1), 0, 1);
+        firstScale = DrawTextInBox(firstLine, labelX, labelTop, OptionLabelWidth, 16, 0, 1);
+        DrawTextInBox(current.substr(bar + 1), labelX, labelTop + 16, OptionLabelWidth, 16, 0, 1);
     }
-    int textWidth = GfxTextWidth(firstLine);
+    int textWidth = static_cast<int>(GfxTextWidth(firstLine) * firstScale);
 
     SetDrawScale(2);
     int frame = baseFrame + value;

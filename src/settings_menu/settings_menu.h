@@ -18,6 +18,10 @@ int OptionRow(int entry, int x, int y, int baseFrame, const std::string& l1, con
               const std::string& l3 = "", const std::string& l4 = "", const std::string& l5 = "",
               const std::string& l6 = "");
 
+// The width a label of an option row may take right of its icon: the gap between the graphics
+// column and the controls; a longer label is drawn smaller.
+constexpr int OptionLabelWidth = 188;
+
 // The three areas, drawn in this order; y positions are relative to the panel.
 void GraphicsArea();
 void ControlsArea();
