@@ -1,7 +1,6 @@
 // audio_page.cpp -- the right-hand area of the settings panel: audio back end, volumes and joysticks
 #include "frame/draw_helpers.h"
 #include "frame/frame_routine.h"
-#include "frame/text_fit.h"
 #include "input/controls.h"
 #include "platform/input.h"
 #include "platform/render.h"
@@ -26,12 +25,11 @@ void JoystickList(int x, int y)
         if (joy.Enabled == 0) {
             SetDrawColour(pressed ? 255 : 80, 255, 80, 0.2f);
         }
-        const float scale = TextScaleInBox(joy.Name, AudioTextWidth, 15);
-        if (MouseOver(x, y, static_cast<int>(GfxTextWidth(joy.Name) * scale), 14) && MouseClicked1 != 0) {
+        if (MouseOver(x, y, static_cast<int>(PanelTextWidth(joy.Name, AudioTextWidth, 15)), 14) && MouseClicked1 != 0) {
             MouseClicked1 = 0;
             joy.Enabled = 1 - joy.Enabled;
         }
-        DrawTextInBox(joy.Name, static_cast<float>(x), static_cast<float>(y), AudioTextWidth, 15, 0, 0);
+        DrawPanelText(joy.Name, static_cast<float>(x), static_cast<float>(y), AudioTextWidth, 15, 0, 0);
         y += 15;
     }
 }
@@ -62,7 +60,7 @@ void AudioArea()
     SetDrawScale(1);
     SetDrawColour(255, 180, 180, 1);
     // Below the back end's second line, above the first slider.
-    DrawTextInBox("Changes require a Restart", static_cast<float>(x), static_cast<float>(52 + offset), AudioTextWidth,
+    DrawPanelText("Changes require a Restart", static_cast<float>(x), static_cast<float>(52 + offset), AudioTextWidth,
                   18, 0, 0);
 
     EngineSettings[11] = SnapVolume(VolumeSlider(EngineSettings[11], x, 70 + offset, "Master Volume"));
@@ -87,7 +85,7 @@ int VolumeSlider(int value, int x, int y, const std::string& label)
         value = MouseX - (x - 2);
     }
     SetDrawScale(1);
-    DrawTextInBox(label + " : " + std::to_string(value), static_cast<float>(x), static_cast<float>(y + 20),
+    DrawPanelText(label + " : " + std::to_string(value), static_cast<float>(x), static_cast<float>(y + 20),
                   AudioTextWidth, 24, 0, 0);
     return value;
 }

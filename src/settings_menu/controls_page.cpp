@@ -1,7 +1,6 @@
 // controls_page.cpp -- the middle area of the settings panel: four players' bindings, rebound by pointing
 #include "frame/draw_helpers.h"
 #include "frame/frame_routine.h"
-#include "frame/text_fit.h"
 #include "input/controls.h"
 #include "input/input_names.h"
 #include "platform/render.h"
@@ -42,7 +41,7 @@ void DrawCellIcon(int frame, int x, int y, int lit)
 // A cell's name centred on (cx, cy) in a box w x h, drawn smaller where it is wider or taller.
 void DrawName(const std::string& name, int cx, int cy, float w, float h)
 {
-    DrawTextInBox(name, cx - w / 2, cy - h / 2, w, h, 1, 1);
+    DrawPanelText(name, cx - w / 2, cy - h / 2, w, h, 1, 1);
 }
 
 int NameWidthFor(int entry)
