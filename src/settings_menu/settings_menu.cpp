@@ -33,6 +33,8 @@ constexpr float ApplyBoxWidth = 120, ApplyBoxHeight = 28;
 using FontChoiceKey = std::tuple<int, int, int, std::string, int, int>;
 std::map<FontChoiceKey, int> FontChoices;
 constexpr size_t FontChoicesKept = 512;
+// A font shrunk this little still reads sharply, and is better than a much smaller size.
+constexpr float MildestShrink = 0.85f;
 
 // The height of a font's tall letters at scale 1, in virtual units.
 int FontHeight(int font)
@@ -66,10 +68,10 @@ int ChoosePanelFont(const std::string& text, float w, float h)
     }
     std::sort(fonts.begin(), fonts.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
 
-    int chosen = fonts.back().second;   // none fits whole: the smallest, shrunk the least
+    int chosen = fonts.back().second;   // none fits nearly whole: the smallest, shrunk the least
     for (const auto& [height, font] : fonts) {
         GfxSetFont(font);
-        if (TextScaleInBox(text, w, h) >= 0.999f) {
+        if (TextScaleInBox(text, w, h) >= MildestShrink) {
             chosen = font;
             break;
         }
@@ -185,10 +187,10 @@ void ApplyButton()
 
 float DrawPanelText(const std::string& text, float x, float y, float w, float h, int alignX, int alignY)
 {
-    const int font = ChoosePanelFont(text, w, h);
     float sx, sy;
     GfxGetScale(sx, sy);
-    SetDrawScale(1);
+    SetDrawScale(1);   // the fonts are chosen and drawn at their own size
+    const int font = ChoosePanelFont(text, w, h);
     GfxSetFont(font);
     const float scale = DrawTextInBox(text, x, y, w, h, alignX, alignY);
     const float width = GfxTextWidth(text) * scale;
@@ -199,10 +201,10 @@ float DrawPanelText(const std::string& text, float x, float y, float w, float h,
 
 float PanelTextWidth(const std::string& text, float w, float h)
 {
-    const int font = ChoosePanelFont(text, w, h);
     float sx, sy;
     GfxGetScale(sx, sy);
-    SetDrawScale(1);
+    SetDrawScale(1);   // the fonts are chosen and drawn at their own size
+    const int font = ChoosePanelFont(text, w, h);
     GfxSetFont(font);
     const float width = GfxTextWidth(text) * TextScaleInBox(text, w, h);
     GfxSetFont(FontTable[2]);

@@ -23,8 +23,8 @@ int OptionRow(int entry, int x, int y, int baseFrame, const std::string& l1, con
 constexpr int OptionLabelWidth = 188;
 
 // A text of the panel drawn inside the box (x, y, w, h) in the body face, aligned as DrawTextInBox
-// aligns: at the panel's own size where it fits, else at the largest smaller size of the face that
-// fits (crisper than shrinking the large letters), and shrunk only where even the smallest does not.
+// aligns: at the panel's own size where it (nearly) fits, else at the largest smaller size of the face
+// that does (crisper than shrinking the large letters much), shrunk to fit whichever size is drawn.
 // Returns the width drawn; PanelTextWidth gives that width without drawing.
 float DrawPanelText(const std::string& text, float x, float y, float w, float h, int alignX, int alignY);
 float PanelTextWidth(const std::string& text, float w, float h);
