@@ -8,6 +8,7 @@
 
 #include "frame/frame_routine.h"
 #include "game/game_assets.h"
+#include "game/game_loop.h"
 #include "platform/display.h"
 #include "platform/input.h"
 #include "platform/render.h"
@@ -244,6 +245,49 @@ TEST_P(ScreenLayout, OverlayAndNoticesKeepClearOfTheTitleTexts)
     CheckLayout(notices, Window(), {});
     const std::vector<int> counts = CheckLayout(others, Window(), TitlePanels());
     EXPECT_EQ(counts[1], 2 * ListedScoreRows);
+}
+
+// The settings panel open over a screen: its texts keep inside the panel and apart from each other.
+// The screen's own texts lie under the panel and are not part of this check.
+TEST_P(ScreenLayout, SettingsPanelKeepsItsTextsApart)
+{
+    RecordForty();
+    for (bool inRun : {false, true}) {
+        SCOPED_TRACE(inRun ? "over a run" : "over the title");
+        // A run's pictures take long to load and draw; the panel draws the same over it at any size,
+        // so the run is tried at the default window only.
+        if (inRun && GetParam().width != 800)
+            continue;
+        if (inRun) {
+            LoadGameAssets();
+            PlayState = 1;
+            StartRun();
+        }
+        const auto screenFrame = [inRun] {
+            if (inRun)
+                PlayRunFrame();
+            else
+                TitleScreenFrame();
+        };
+        SettingsOpen = 1;
+        for (int frame = 0; frame < 60 && SettingsPanelOffset != PanelOpenOffset; ++frame)
+            screenFrame();
+        ASSERT_EQ(SettingsPanelOffset, PanelOpenOffset);
+        TestMouseMove(static_cast<float>(W - 4), static_cast<float>(H - 4));   // pointing at nothing
+        screenFrame();
+        GfxRecordTextBoxes(true);
+        SettingsMenu();
+        GfxRecordTextBoxes(false);
+        SettingsOpen = 0;
+        SettingsPanelOffset = PanelClosedOffset;
+        const std::vector<TextBox> drawn = GfxRecordedTextBoxes();
+        EXPECT_GT(drawn.size(), 10u);
+        const float bottom = static_cast<float>(PanelOpenOffset + 300);
+        for (const TextBox& t : drawn)
+            EXPECT_LE(t.bottom, bottom) << Describe(t) << " hangs below the settings panel";
+        CheckLayout(drawn, Window(), {{0, 0, static_cast<float>(W), bottom, "settings panel"}});
+    }
+    PlayState = 0;
 }
 
 TEST_P(ScreenLayout, NameEntryShowsScoreNameAndHintApart)

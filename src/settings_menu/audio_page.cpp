@@ -12,6 +12,9 @@
 
 namespace {
 
+// The audio area's texts keep inside the window's right edge.
+constexpr float AudioTextWidth = 276;
+
 void JoystickList(int x, int y)
 {
     for (int j = 1; j <= JoystickCount && j < JoystickTableSize; j++) {
@@ -22,11 +25,11 @@ void JoystickList(int x, int y)
         if (joy.Enabled == 0) {
             SetDrawColour(pressed ? 255 : 80, 255, 80, 0.2f);
         }
-        if (MouseOver(x, y, GfxTextWidth(joy.Name), 14) && MouseClicked1 != 0) {
+        if (MouseOver(x, y, static_cast<int>(PanelTextWidth(joy.Name, AudioTextWidth, 15)), 14) && MouseClicked1 != 0) {
             MouseClicked1 = 0;
             joy.Enabled = 1 - joy.Enabled;
         }
-        DrawTextAligned(x, y, joy.Name, 0, 0);
+        DrawPanelText(joy.Name, static_cast<float>(x), static_cast<float>(y), AudioTextWidth, 15, 0, 0);
         y += 15;
     }
 }
@@ -56,7 +59,9 @@ void AudioArea()
 
     SetDrawScale(1);
     SetDrawColour(255, 180, 180, 1);
-    DrawTextAligned(x, 50 + offset, "Changes require a Restart", 0, 0);
+    // Below the back end's second line, above the first slider.
+    DrawPanelText("Changes require a Restart", static_cast<float>(x), static_cast<float>(52 + offset), AudioTextWidth,
+                  18, 0, 0);
 
     EngineSettings[11] = SnapVolume(VolumeSlider(EngineSettings[11], x, 70 + offset, "Master Volume"));
     EngineSettings[12] = SnapVolume(VolumeSlider(EngineSettings[12], x, 120 + offset, "Sounds"));
@@ -80,6 +85,7 @@ int VolumeSlider(int value, int x, int y, const std::string& label)
         value = MouseX - (x - 2);
     }
     SetDrawScale(1);
-    DrawTextAligned(x, y + 20, label + " : " + std::to_string(value), 0, 0);
+    DrawPanelText(label + " : " + std::to_string(value), static_cast<float>(x), static_cast<float>(y + 20),
+                  AudioTextWidth, 24, 0, 0);
     return value;
 }

@@ -16,13 +16,19 @@ constexpr int FrameKey = 3, FrameHat = 8, FrameAxis = 9, FrameButton = 10;
 
 struct CellPlace {
     int slot, dx, dy, r, g, b;
+    int nameWidth;   // the room of the cell's name: the cross's cells touch, the diamond's overlap
 };
+
+// A cell's name keeps to this height, and a name at a cell's corner to this box, so that no two
+// names meet.
+constexpr float NameHeight = 28, CornerNameWidth = 46, CornerNameHeight = 20;
 
 // A cross of directions on the left, a diamond of action buttons on the right.
 constexpr CellPlace CellPlaces[] = {
-    {SlotUp, 50, 0, 80, 255, 80},       {SlotLeft, 0, 50, 80, 255, 80},      {SlotRight, 100, 50, 80, 255, 80},
-    {SlotDown, 50, 50, 80, 255, 80},    {SlotAction4, 190, 0, 255, 255, 80}, {SlotAction3, 155, 30, 80, 80, 255},
-    {SlotAction2, 225, 30, 255, 80, 80}, {SlotAction1, 190, 60, 80, 255, 80},
+    {SlotUp, 50, 0, 80, 255, 80, 46},         {SlotLeft, 0, 50, 80, 255, 80, 46},
+    {SlotRight, 100, 50, 80, 255, 80, 46},    {SlotDown, 50, 50, 80, 255, 80, 46},
+    {SlotAction4, 190, 0, 255, 255, 80, 60},  {SlotAction3, 155, 30, 80, 80, 255, 60},
+    {SlotAction2, 225, 30, 255, 80, 80, 60},  {SlotAction1, 190, 60, 80, 255, 80, 60},
 };
 
 void DrawCellIcon(int frame, int x, int y, int lit)
@@ -30,6 +36,22 @@ void DrawCellIcon(int frame, int x, int y, int lit)
     SetDrawScale(3);
     DrawGlowImage(IconsImageSharp, x, y, frame, IconsImage, 1.1f, static_cast<float>(lit));
     SetDrawScale(1);
+}
+
+// A cell's name centred on (cx, cy) in a box w x h, drawn smaller where it is wider or taller.
+void DrawName(const std::string& name, int cx, int cy, float w, float h)
+{
+    DrawPanelText(name, cx - w / 2, cy - h / 2, w, h, 1, 1);
+}
+
+int NameWidthFor(int entry)
+{
+    for (const CellPlace& cell : CellPlaces) {
+        if (cell.slot == entry % 20) {
+            return cell.nameWidth;
+        }
+    }
+    return CellSize - 2;
 }
 
 }  // namespace
@@ -75,23 +97,24 @@ void BindingCell(int entry, int x, int y)
     }
 
     int centreX = x + CellSize / 2, centreY = y + CellSize / 2;
+    const float nameWidth = static_cast<float>(NameWidthFor(entry));
     if (before == 0) {
         DrawCellIcon(FrameKey, x, y, lit);
-        DrawTextAligned(centreX, centreY, "?!", 1, 1);
+        DrawName("?!", centreX, centreY, nameWidth, NameHeight);
     } else if (before >= 9 && before <= 254) {
         DrawCellIcon(FrameKey, x, y, lit);
-        DrawTextAligned(centreX, centreY, InputName(now), 1, 1);
+        DrawName(InputName(now), centreX, centreY, nameWidth, NameHeight);
     } else if (before >= 300) {
         int d = before % 50;
         if (d <= 11) {
             DrawCellIcon(FrameAxis, x, y, lit);
-            DrawTextAligned(x, y, InputName(now), 1, 1);
+            DrawName(InputName(now), x, y, CornerNameWidth, CornerNameHeight);
         } else if (d >= 20 && d <= 29) {
             DrawCellIcon(FrameHat, x, y, lit);
-            DrawTextAligned(x, y, InputName(now), 1, 1);
+            DrawName(InputName(now), x, y, CornerNameWidth, CornerNameHeight);
         } else if (d >= 30) {
             DrawCellIcon(FrameButton, x, y, lit);
-            DrawTextAligned(centreX, centreY, InputName(now), 1, 1);
+            DrawName(InputName(now), centreX, centreY, nameWidth, NameHeight);
         }
     }
 }

@@ -1,8 +1,15 @@
 // settings_menu.cpp -- the sliding settings panel, its option rows, the graphics area and Apply
 #include "settings_menu/settings_menu.h"
 
+#include <algorithm>
+#include <map>
+#include <tuple>
+#include <utility>
+#include <vector>
+
 #include "frame/draw_helpers.h"
 #include "frame/frame_routine.h"
+#include "frame/text_fit.h"
 #include "platform/input.h"
 #include "platform/render.h"
 #include "shell/common_assets.h"
@@ -19,6 +26,62 @@ constexpr int MaxAudioLabels = 6;
 
 bool Applying = false;      // inside Apply: the display set-up runs frames of its own
 bool AppliedThisFrame = false;
+
+constexpr float ApplyBoxWidth = 120, ApplyBoxHeight = 28;
+
+// The font a panel text is drawn in, by display size, panel font, text and box.
+using FontChoiceKey = std::tuple<int, int, int, std::string, int, int>;
+std::map<FontChoiceKey, int> FontChoices;
+constexpr size_t FontChoicesKept = 512;
+// A font shrunk this little still reads sharply, and is better than a much smaller size.
+constexpr float MildestShrink = 0.85f;
+
+// The height of a font's tall letters at scale 1, in virtual units.
+int FontHeight(int font)
+{
+    GfxSetFont(font);
+    int l, t, r, b;
+    if (!GfxTextInk("Hdfgjy|", l, t, r, b))
+        return GfxTextHeight("H");
+    return b - t;
+}
+
+// Chooses the font for text in a box w x h (see DrawPanelText). Leaves the panel font selected.
+int ChoosePanelFont(const std::string& text, float w, float h)
+{
+    const int panelFont = FontTable[2];
+    const FontChoiceKey key{DisplayWidth, DisplayHeight, panelFont, text, static_cast<int>(w), static_cast<int>(h)};
+    if (auto found = FontChoices.find(key); found != FontChoices.end())
+        return found->second;
+
+    // The panel's font and the smaller sizes of the body face, largest first.
+    std::vector<std::pair<int, int>> fonts;   // height, font
+    const int panelHeight = FontHeight(panelFont);
+    fonts.emplace_back(panelHeight, panelFont);
+    for (int step = 0; step < 9; step++) {   // the body face's nine sizes
+        const int font = SizedFontTable[step];
+        if (font == 0)
+            continue;
+        const int height = FontHeight(font);
+        if (height > 0 && height < panelHeight)
+            fonts.emplace_back(height, font);
+    }
+    std::sort(fonts.begin(), fonts.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+
+    int chosen = fonts.back().second;   // none fits nearly whole: the smallest, shrunk the least
+    for (const auto& [height, font] : fonts) {
+        GfxSetFont(font);
+        if (TextScaleInBox(text, w, h) >= MildestShrink) {
+            chosen = font;
+            break;
+        }
+    }
+    GfxSetFont(panelFont);
+    if (FontChoices.size() >= FontChoicesKept)
+        FontChoices.clear();
+    FontChoices.emplace(key, chosen);
+    return chosen;
+}
 
 void DrawBackdrop()
 {
@@ -74,16 +137,18 @@ void QualityNote()
 {
     int offset = SettingsPanelOffset;
     int height = EngineSettings[6];
+    std::string note = "Bigger! (High-Definition!)";
     if (height < 900) {
         SetDrawColour(255, 180, 80);
-        DrawTextAligned(80, 128 + offset, "Small (Bit blurry)", 0, 0);
+        note = "Small (Bit blurry)";
     } else if (height <= 960) {
         SetDrawColour(255, 255, 80);
-        DrawTextAligned(80, 128 + offset, "Native (Crisp, Clear)", 0, 0);
+        note = "Native (Crisp, Clear)";
     } else {
         SetDrawColour(180, 255, 80);
-        DrawTextAligned(80, 128 + offset, "Bigger! (High-Definition!)", 0, 0);
     }
+    // Between the size above and the frame skipping row below.
+    DrawPanelText(note, 80, static_cast<float>(128 + offset), 166, 18, 0, 0);
 }
 
 void ApplyButton()
@@ -91,8 +156,9 @@ void ApplyButton()
     int offset = SettingsPanelOffset;
     SetDrawScale(1);
     SetDrawColour(0, 120, 0, 0.5f);
-    int tw = GfxTextWidth("Apply");
-    int th = GfxTextHeight("Apply");
+    // The word as drawn, shrunk where the font is taller than the panel's last row.
+    int tw = static_cast<int>(PanelTextWidth("Apply", ApplyBoxWidth, ApplyBoxHeight));
+    int th = static_cast<int>(ApplyBoxHeight);
     bool apply = false;
     if (MouseOver(18, 258 + offset, tw + 4, th + 4)) {
         GfxDrawRect(18, static_cast<float>(258 + offset), static_cast<float>(tw + 4), static_cast<float>(th + 4));
@@ -114,10 +180,37 @@ void ApplyButton()
         offset = SettingsPanelOffset;
     }
     SetDrawColour(80, 255, 80, 1);
-    DrawTextAligned(20, 260 + offset, "Apply", 0, 0);
+    DrawPanelText("Apply", 20, static_cast<float>(260 + offset), ApplyBoxWidth, ApplyBoxHeight, 0, 1);
 }
 
 }  // namespace
+
+float DrawPanelText(const std::string& text, float x, float y, float w, float h, int alignX, int alignY)
+{
+    float sx, sy;
+    GfxGetScale(sx, sy);
+    SetDrawScale(1);   // the fonts are chosen and drawn at their own size
+    const int font = ChoosePanelFont(text, w, h);
+    GfxSetFont(font);
+    const float scale = DrawTextInBox(text, x, y, w, h, alignX, alignY);
+    const float width = GfxTextWidth(text) * scale;
+    GfxSetFont(FontTable[2]);
+    GfxSetScale(sx, sy);
+    return width;
+}
+
+float PanelTextWidth(const std::string& text, float w, float h)
+{
+    float sx, sy;
+    GfxGetScale(sx, sy);
+    SetDrawScale(1);   // the fonts are chosen and drawn at their own size
+    const int font = ChoosePanelFont(text, w, h);
+    GfxSetFont(font);
+    const float width = GfxTextWidth(text) * TextScaleInBox(text, w, h);
+    GfxSetFont(FontTable[2]);
+    GfxSetScale(sx, sy);
+    return width;
+}
 
 void SettingsMenu()
 {
@@ -157,13 +250,13 @@ void GraphicsArea()
 {
     int offset = SettingsPanelOffset;
     SetDrawColour(80, 255, 80, 1);
-    DrawTextAligned(20, 4 + offset, "Graphics", 0, 0);
+    DrawPanelText("Graphics", 20, static_cast<float>(4 + offset), 200, 22, 0, 0);
     OptionRow(1, 20, 30, 13, "Windowed", "Fullscreen");
     ResolutionRow();
 
     SetDrawScale(1);
-    DrawTextAligned(20, 108 + offset, std::to_string(EngineSettings[5]) + "x" + std::to_string(EngineSettings[6]), 0,
-                    0);
+    DrawPanelText(std::to_string(EngineSettings[5]) + "x" + std::to_string(EngineSettings[6]), 20,
+                  static_cast<float>(108 + offset), 226, 18, 0, 0);
     QualityNote();
 
     SetDrawColour(80, 255, 80, 1);
@@ -198,16 +291,19 @@ int OptionRow(int entry, int x, int y, int baseFrame, const std::string& l1, con
     int top = y + SettingsPanelOffset;
     SetDrawScale(1);
     GfxSetFont(FontTable[2]);
+    // One line fills the icon's height beside it; two lines share it, each in its own half.
     std::string firstLine = current;
     size_t bar = current.find('|');
+    const float labelX = static_cast<float>(x + 38), labelTop = static_cast<float>(top);
+    float firstWidth = 0;
     if (bar == std::string::npos) {
-        DrawTextAligned(x + 38, top + 16, current, 0, 1);
+        firstWidth = DrawPanelText(current, labelX, labelTop, OptionLabelWidth, 32, 0, 1);
     } else {
         firstLine = current.substr(0, bar);
-        DrawTextAligned(x + 38, top + 8, firstLine, 0, 1);
-        DrawTextAligned(x + 38, top + 24, current.substr(bar + 1), 0, 1);
+        firstWidth = DrawPanelText(firstLine, labelX, labelTop, OptionLabelWidth, 16, 0, 1);
+        DrawPanelText(current.substr(bar + 1), labelX, labelTop + 16, OptionLabelWidth, 16, 0, 1);
     }
-    int textWidth = GfxTextWidth(firstLine);
+    int textWidth = static_cast<int>(firstWidth);
 
     SetDrawScale(2);
     int frame = baseFrame + value;

@@ -18,6 +18,17 @@ int OptionRow(int entry, int x, int y, int baseFrame, const std::string& l1, con
               const std::string& l3 = "", const std::string& l4 = "", const std::string& l5 = "",
               const std::string& l6 = "");
 
+// The width a label of an option row may take right of its icon: the gap between the graphics
+// column and the controls; a longer label is drawn smaller.
+constexpr int OptionLabelWidth = 188;
+
+// A text of the panel drawn inside the box (x, y, w, h) in the body face, aligned as DrawTextInBox
+// aligns: at the panel's own size where it (nearly) fits, else at the largest smaller size of the face
+// that does (crisper than shrinking the large letters much), shrunk to fit whichever size is drawn.
+// Returns the width drawn; PanelTextWidth gives that width without drawing.
+float DrawPanelText(const std::string& text, float x, float y, float w, float h, int alignX, int alignY);
+float PanelTextWidth(const std::string& text, float w, float h);
+
 // The three areas, drawn in this order; y positions are relative to the panel.
 void GraphicsArea();
 void ControlsArea();
