@@ -101,6 +101,31 @@ wait_exit() {
   fail "the game did not end within ${secs}s"
 }
 
+# to_farewell KEYS: holds KEYS briefly as a person does (Escape on the title, alt+F4 anywhere), again if a
+# slow frame missed it, until the farewell window (640 x 480) is up.
+to_farewell() {
+  local attempt i
+  for attempt in 1 2 3; do
+    keydown "$1"; sleep 0.2; keyup "$1"
+    for i in $(seq 1 100); do log_text | grep -qxF "Closing Up" && break; sleep 0.1; done
+    log_text | grep -qxF "Closing Up" && break
+  done
+  for i in $(seq 1 150); do [ "$(window_size)" = "640x480" ] && break; sleep 0.1; done
+  [ "$(window_size)" = "640x480" ] || fail "no farewell window after $1 (size $(window_size))"
+}
+
+# leave_farewell: a fresh key on the farewell window, pressed again until the game has ended; sets GAME_RC.
+leave_farewell() {
+  local i j
+  sleep 0.3
+  for i in $(seq 1 10); do
+    kill -0 "$GAME_PID" 2>/dev/null || break
+    keydown space; sleep 0.15; keyup space
+    for j in $(seq 1 10); do kill -0 "$GAME_PID" 2>/dev/null || break; sleep 0.1; done
+  done
+  wait_exit 10
+}
+
 log_text() { tr -d '\r' <"$WORK/Files/Debug.txt"; }
 setup_text() { tr -d '\r' <"$WORK/Files/Setup.ini"; }
 

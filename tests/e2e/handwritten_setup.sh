@@ -15,10 +15,8 @@ for line in $'\tReading Setup File' $'\tDirectX 7 Mode' $'\tAssuming Emergency S
 done
 grep -qxF $'\tSetting to Fullscreen' <<<"$log" && fail "'yes' turned full screen on"
 sleep 3
-key Escape
-sleep 1
-key space
-wait_exit 10
+to_farewell Escape
+leave_farewell
 [ "$GAME_RC" = "0" ] || fail "exit code $GAME_RC"
 s=$(setup_text)
 for line in 'Fullscreen = False' 'GFX Engine = DX7' 'Master = 250' 'Sound = 0' 'Key=0,87' 'Key=3,3'; do

@@ -31,8 +31,8 @@ log_text | grep -qxF $'\tUsing OpenGL Driver' || fail "OpenGL was not tried firs
 log_text | grep -qxF $'\tUsing DirectX 9 Driver' || fail "no fallback to slot 1"
 [ -e "$WORK/Files/252/crash.dat" ] && fail "crash.dat left after loading"
 sleep 3
-key Escape; sleep 1; key space
-wait_exit 10
+to_farewell Escape
+leave_farewell
 [ "$GAME_RC" = "0" ] || fail "exit code $GAME_RC"
 setup_text | grep -qxF 'GFX Engine = DX9' || fail "the fallback was not kept: $(setup_text)"
 

@@ -32,8 +32,8 @@ grep -q '^[0-9]*|Tester|0|[0-9]*|0|0|0|0$' <<<"$line1" || fail "record line 1: $
 sleep 2
 screenshot "$WORK/title-after.png"
 
-key Escape; sleep 1; key space
-wait_exit 10
+to_farewell Escape
+leave_farewell
 [ "$GAME_RC" = "0" ] || fail "exit code $GAME_RC"
 [ "$(tr -d '\r' <"$SCORES" | wc -l)" = "2" ] || fail "scores.dat does not hold exactly one record"
 
@@ -43,8 +43,8 @@ wait_for_window
 wait_for_log "Finished Loading" 60
 sleep 3
 screenshot "$WORK/title-again.png"
-key Escape; sleep 1; key space
-wait_exit 10
+to_farewell Escape
+leave_farewell
 tr -d '\r' <"$SCORES" | head -1 | grep -q '|Tester|' || fail "the run was lost on the second start"
 [ -n "${KEEP_SHOTS:-}" ] && cp "$WORK"/*.png "$KEEP_SHOTS"/ 2>/dev/null
 finish

@@ -29,14 +29,11 @@ setup_text | head -5 | tr '\n' '|' | grep -qxF '[Graphics]|Fullscreen = False|GF
 key Tab
 sleep 0.5
 
-key Escape
-for _ in $(seq 1 50); do [ "$(window_size)" = "640x480" ] && break; sleep 0.1; done
-[ "$(window_size)" = "640x480" ] || fail "no 640x480 farewell window (size $(window_size))"
+to_farewell Escape
 sleep 0.5
 screenshot "$WORK/farewell.png"
 [ -n "${KEEP_SHOTS:-}" ] && cp "$WORK"/*.png "$KEEP_SHOTS"/
-key space
-wait_exit 10
+leave_farewell
 [ "$GAME_RC" = "0" ] || fail "exit code $GAME_RC"
 [ "$(log_text | tail -1)" = "Play again, soon!!" ] || fail "log does not end with the goodbye"
 log_text | grep -qxF "Closing Up" || fail "no 'Closing Up' in the log"
