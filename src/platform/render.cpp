@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "platform_internal.h"
+#include "platform_state.h"
 #include "render_front.h"
 
 // ---- Renderer front end state ----
@@ -150,7 +151,9 @@ void GfxAutoMidHandle(bool on) { AutoMidHandle = on; }
 
 void FlushQuads()
 {
-    if (RenderBack && QueuedQuads > 0) RenderBack->Submit(QueueVertices, QueuedQuads, QueueBatches, QueuedBatches);
+    // A minimised window shows nothing, so whatever a screen draws meanwhile is dropped unseen rather
+    // than rasterised: a minimised game costs next to nothing on every screen.
+    if (RenderBack && QueuedQuads > 0 && !WindowMinimised) RenderBack->Submit(QueueVertices, QueuedQuads, QueueBatches, QueuedBatches);
     QueuedQuads = 0;
     QueuedBatches = 0;
 }
@@ -400,6 +403,7 @@ void GfxCls()
 {
     if (!RenderBack) return;
     FlushQuads();
+    if (WindowMinimised) return;
     RenderBack->Clear(ClsColour);
 }
 
