@@ -832,12 +832,31 @@ bool SysUseTrees(const GameTrees& trees, std::string& problem)
     return true;
 }
 
+// The message broken into lines of about 60 characters at spaces, since a message box does not wrap
+// its text and a long path would run off the screen.
+static std::string WrappedForBox(const std::string& message)
+{
+    std::string out;
+    size_t lineLength = 0;
+    for (size_t i = 0; i < message.size(); i++) {
+        char c = message[i];
+        if (c == ' ' && lineLength >= 60) {
+            out += '\n';
+            lineLength = 0;
+            continue;
+        }
+        out += c;
+        lineLength = c == '\n' ? 0 : lineLength + 1;
+    }
+    return out;
+}
+
 void SysFatal(const std::string& title, const std::string& message)
 {
     fprintf(stderr, "%s: %s\n", title.c_str(), message.c_str());
     fflush(stderr);
     if (!PlatformIsHeadless && (getenv("DISPLAY") || getenv("WAYLAND_DISPLAY")))
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), nullptr);
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), WrappedForBox(message).c_str(), nullptr);
     SysExit(1);
 }
 

@@ -2,6 +2,22 @@
 # The bare program without its data tree: it stops at once with a message on stderr and exit code 1,
 # and writes nothing anywhere (no log, no settings, no player folder).
 source "$(dirname "$0")/common.bash"
+
+# Where the desktop can show it (the X server has fonts), a message box says the same; it is answered
+# as a player would, with the pointer over it and Return.
+answer_box() {
+  local i geometry
+  for i in $(seq 1 100); do
+    kill -0 "$GAME_PID" 2>/dev/null || return 0
+    # "Vodod Pilko": ()  867x199+206+275  +206+275
+    geometry=$(xwininfo -root -tree 2>/dev/null | awk '/"Vodod Pilko"/ {print $(NF-1); exit}')
+    if [[ "$geometry" =~ ^([0-9]+)x([0-9]+)\+(-?[0-9]+)\+(-?[0-9]+)$ ]]; then
+      xdotool mousemove $(( BASH_REMATCH[3] + BASH_REMATCH[1] / 2 )) $(( BASH_REMATCH[4] + BASH_REMATCH[2] / 2 ))
+      xdotool key Return
+    fi
+    sleep 0.2
+  done
+}
 WORK=$(mktemp -d /tmp/vodod-e2e-bare.XXXX)
 OUT=$(mktemp /tmp/vodod-e2e-bare-out.XXXX)
 mkdir -p "$WORK/games"
@@ -12,13 +28,7 @@ before=$(cd "$WORK" && find . -printf '%p %s %T@\n' | sort)
 
 (cd "$WORK/games" && exec env -u VODOD_PILKO_DATA HOME="$WORK/home" XDG_DATA_HOME="$WORK/xdg" ./vodod-pilko) 2>"$OUT" &
 GAME_PID=$!
-# Where the desktop can show it, a message box says the same; it is answered like a player would.
-for i in $(seq 1 100); do
-  kill -0 "$GAME_PID" 2>/dev/null || break
-  box=$(xdotool search --name '^Vodod Pilko$' 2>/dev/null | head -1)
-  [ -n "$box" ] && xdotool key --window "$box" Return 2>/dev/null
-  sleep 0.1
-done
+answer_box
 wait_exit 10
 [ "$GAME_RC" = "1" ] || fail "exit code $GAME_RC, not 1"
 note "stderr: $(cat "$OUT")"
@@ -29,6 +39,7 @@ after=$(cd "$WORK" && find . -printf '%p %s %T@\n' | sort)
 # A data tree named by the environment that is not there is the same stop.
 (cd "$WORK/games" && exec env VODOD_PILKO_DATA="$WORK/nowhere" HOME="$WORK/home" XDG_DATA_HOME="$WORK/xdg" ./vodod-pilko) 2>"$OUT" &
 GAME_PID=$!
+answer_box
 wait_exit 10
 [ "$GAME_RC" = "1" ] || fail "exit code $GAME_RC with a missing VODOD_PILKO_DATA"
 grep -q "VODOD_PILKO_DATA" "$OUT" || fail "the message does not name VODOD_PILKO_DATA"
@@ -39,6 +50,7 @@ mkdir -p "$WORK/games/Files/Common"
 before=$(cd "$WORK" && find . -printf '%p %s %T@\n' | sort)
 (cd "$WORK" && exec env -u VODOD_PILKO_DATA HOME="$WORK/home" XDG_DATA_HOME="$WORK/xdg" games/vodod-pilko) 2>"$OUT" &
 GAME_PID=$!
+answer_box
 wait_exit 10
 [ "$GAME_RC" = "1" ] || fail "exit code $GAME_RC without the game folder"
 grep -q "Files/252" "$OUT" || fail "the message does not name the missing game folder: $(cat "$OUT")"
