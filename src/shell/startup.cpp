@@ -231,13 +231,15 @@ void EnterGameFolder()
 }
 
 // Finds the data tree and, for an installed game, the player's own tree. Without a readable data tree
-// the program stops here, before anything is written or any window opens.
+// and its game folder the program stops here, before anything is written or any window opens. A
+// missing common folder is no reason to stop: its fonts, pictures and jingle load as handle 0 and the
+// game plays on with the renderer's built-in font.
 void EnterGameTrees()
 {
     GameTrees trees;
     std::string problem;
     if (!SysFindTrees(UserFolderName, trees, problem) ||
-        !SysCheckDataTree(trees.data, {"Common", GameFolder}, problem) || !SysUseTrees(trees, problem)) {
+        !SysCheckDataTree(trees.data, {GameFolder}, problem) || !SysUseTrees(trees, problem)) {
         SysFatal(GameName, problem);
     }
 }

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The game among hostile files: a Setup.ini of random bytes, a scores.dat of random bytes with a
-# 5,000-character line, a song file with a 100 MB line and cut-off pictures; then, on a second start
-# (HOSTILE_NO_COMMON=1), no Common/ folder at all. Each time it must reach the title, play a run and leave with exit code 0
-# through the farewell window (closed during the run: with the pictures of the hero and the rock cut
-# off, no rock can end it).
+# 5,000-character line, a song file with a 100 MB line and cut-off pictures; then, on a second start,
+# no Common/ folder at all (its fonts, icons, logos and jingle then load as nothing). Each time it
+# must reach the title, play a run and leave with exit code 0 through the farewell window (closed
+# during the run: with the pictures of the hero and the rock cut off, no rock can end it).
 source "$(dirname "$0")/common.bash"
 make_game_copy hostile
 FILES="$WORK/Files"
@@ -47,12 +47,8 @@ play_and_leave
 [ -f "$FILES/Setup.ini" ] || fail "no Setup.ini written"
 [ -f "$FILES/252/scores.dat" ] || fail "scores.dat is gone"
 
-# Without Common/ the game reaches its title, but a run then draws only its backdrop and a window close
-# brings no farewell window: a fault still open, so this start runs only when asked for.
-if [ "${HOSTILE_NO_COMMON:-0}" = "1" ]; then
-  note "second start, without Common/"
-  rm -rf "$FILES/Common"
-  play_and_leave
-fi
+note "second start, without Common/"
+rm -rf "$FILES/Common"
+play_and_leave
 rm -f "$FILES/252/music/song.ini"
 finish

@@ -122,9 +122,18 @@ def sound_seeds():
         put("sound", "cut.ogg", data[: len(data) // 2])
 
 
+def song_seeds():
+    music = os.path.join(DATA, "252", "music")
+    for name in sorted(os.listdir(music)):
+        if name.endswith(".ini"):
+            with open(os.path.join(music, name), "rb") as f:
+                put("song", name, f.read())
+
+
 if __name__ == "__main__":
     setup_seeds()
     scores_seeds()
     fields_seeds()
     image_seeds()
     sound_seeds()
+    song_seeds()
