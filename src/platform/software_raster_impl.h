@@ -246,9 +246,13 @@ RASTER_INLINE __m256i Div255(__m256i x)
     return _mm256_mulhi_epu16(_mm256_add_epi16(x, _mm256_set1_epi16(128)), _mm256_set1_epi16(257));
 }
 
+// One byte shuffle instead of two word shuffles: each pixel's alpha lane (bytes 6 and 7 of its eight)
+// copied over its four lanes.
 RASTER_INLINE __m256i SpreadAlpha(__m256i x)
 {
-    return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(x, 0xFF), 0xFF);
+    const __m256i alphaLanes = _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15,
+                                                6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15);
+    return _mm256_shuffle_epi8(x, alphaLanes);
 }
 
 template <int Blend>
