@@ -246,9 +246,13 @@ RASTER_INLINE __m256i Div255(__m256i x)
     return _mm256_mulhi_epu16(_mm256_add_epi16(x, _mm256_set1_epi16(128)), _mm256_set1_epi16(257));
 }
 
+// One byte shuffle instead of two word shuffles: each pixel's alpha lane (bytes 6 and 7 of its eight)
+// copied over its four lanes.
 RASTER_INLINE __m256i SpreadAlpha(__m256i x)
 {
-    return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(x, 0xFF), 0xFF);
+    const __m256i alphaLanes = _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15,
+                                                6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15);
+    return _mm256_shuffle_epi8(x, alphaLanes);
 }
 
 template <int Blend>
@@ -363,11 +367,12 @@ RASTER_INLINE __m256i LoadPairs(const uint32_t* base, int a0, int a1, int b0, in
     return _mm256_inserti128_si256(_mm256_castsi128_si256(a), b, 1);
 }
 
+// U and V come in 1/128 texels here (see DrawSpan).
 RASTER_INLINE Texels8 FetchBilinear(__m256 u, __m256 v, const WideTexture& t)
 {
-    const __m256 scale = _mm256_set1_ps(128.0f), half = _mm256_set1_ps(64.0f);
-    __m256i fu = _mm256_cvttps_epi32(_mm256_sub_ps(_mm256_mul_ps(u, scale), half));
-    __m256i fv = _mm256_cvttps_epi32(_mm256_sub_ps(_mm256_mul_ps(v, scale), half));
+    const __m256 half = _mm256_set1_ps(64.0f);
+    __m256i fu = _mm256_cvttps_epi32(_mm256_sub_ps(u, half));
+    __m256i fv = _mm256_cvttps_epi32(_mm256_sub_ps(v, half));
     __m256i u0, wu, v0, wv;
     SplitFiltered(fu, t.maxFirstU, u0, wu);
     SplitFiltered(fv, t.maxFirstV, v0, wv);
@@ -409,12 +414,13 @@ RASTER_INLINE __m256i FilterAcross(__m256i pairs, __m256i weights)
 // Bilinear samples whose weights are below 128, that is with no edge clamping of the weights: a quad
 // clear of its texture's edges. ClampIndex keeps the reads inside the texture where lanes past the end
 // of a span may wander off it; the lanes drawn never need it.
+// U and V come in 1/128 texels, as for FetchBilinear.
 template <bool ClampIndex>
 RASTER_INLINE Texels8 FetchInside(__m256 u, __m256 v, const WideTexture& t)
 {
-    const __m256 scale = _mm256_set1_ps(128.0f), half = _mm256_set1_ps(64.0f);
-    __m256i fu = _mm256_cvttps_epi32(_mm256_sub_ps(_mm256_mul_ps(u, scale), half));
-    __m256i fv = _mm256_cvttps_epi32(_mm256_sub_ps(_mm256_mul_ps(v, scale), half));
+    const __m256 half = _mm256_set1_ps(64.0f);
+    __m256i fu = _mm256_cvttps_epi32(_mm256_sub_ps(u, half));
+    __m256i fv = _mm256_cvttps_epi32(_mm256_sub_ps(v, half));
     const __m256i low7 = _mm256_set1_epi32(127);
     __m256i u0 = _mm256_srai_epi32(fu, 7), wu = _mm256_and_si256(fu, low7);
     __m256i v0 = _mm256_srai_epi32(fv, 7), wv = _mm256_and_si256(fv, low7);
@@ -531,8 +537,12 @@ void DrawSpan(uint32_t* dst, int count, float u, float du, float v, float dv, co
 #if RASTER_LEVEL >= 2
     {
         const __m256i tint8 = _mm256_broadcastsi128_si256(tint);
-        const __m256 du8 = _mm256_set1_ps(du), dv8 = _mm256_set1_ps(dv);
-        const __m256 u8 = _mm256_set1_ps(u), v8 = _mm256_set1_ps(v);
+        // The filtered fetches work in 1/128 texels. Scaling the span's start and step instead of every
+        // pixel's coordinate gives the very same numbers (a power of two scales the rounding with it)
+        // with two multiplies fewer a block.
+        const float scale = Sample == SampleBilinear || Sample == SampleInside ? 128.0f : 1.0f;
+        const __m256 du8 = _mm256_set1_ps(du * scale), dv8 = _mm256_set1_ps(dv * scale);
+        const __m256 u8 = _mm256_set1_ps(u * scale), v8 = _mm256_set1_ps(v * scale);
         __m256 k = _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7);
         const __m256 eight = _mm256_set1_ps(8);
         for (; i + 8 <= count; i += 8) {
