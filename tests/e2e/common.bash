@@ -101,6 +101,11 @@ wait_exit() {
   fail "the game did not end within ${secs}s"
 }
 
+# point VX VY: moves the pointer to a position of the 1280 x 960 drawing area of the 800 x 600 window.
+point() { refresh_window; xdotool mousemove --window "$WIN" $(( $1 * 800 / 1280 )) $(( $2 * 600 / 960 )); sleep 0.3; }
+click_at() { point "$1" "$2"; xdotool click 1; sleep 0.5; }
+hold() { focus; xdotool keydown "$1"; sleep 0.5; xdotool keyup "$1"; }
+
 # to_farewell KEYS: holds KEYS briefly as a person does (Escape on the title, alt+F4 anywhere), again if a
 # slow frame missed it, until the farewell window (640 x 480) is up.
 to_farewell() {

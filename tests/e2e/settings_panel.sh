@@ -6,23 +6,6 @@
 source "$(dirname "$0")/common.bash"
 make_game_copy settings
 
-# point VX VY: moves the pointer to a position of the 1280 x 960 drawing area of the 800 x 600 window.
-point() { refresh_window; xdotool mousemove --window "$WIN" $(( $1 * 800 / 1280 )) $(( $2 * 600 / 960 )); sleep 0.3; }
-hold() { focus; xdotool keydown "$1"; sleep 0.5; xdotool keyup "$1"; }
-# to_farewell KEYS: a short press of KEYS (Escape on the title, Alt+F4 anywhere), pressed again only
-# while the game has not begun closing up (a slow frame can miss a short press; a press still held when
-# the farewell window opens would end that window at once). Then the farewell window must show.
-to_farewell() {
-  local attempt i
-  for attempt in 1 2 3; do
-    key "$1"
-    for i in $(seq 1 100); do log_text | grep -qxF "Closing Up" && break; sleep 0.1; done
-    log_text | grep -qxF "Closing Up" && break
-  done
-  for i in $(seq 1 100); do [ "$(window_size)" = "640x480" ] && break; sleep 0.1; done
-  [ "$(window_size)" = "640x480" ] || fail "no farewell window after $1 (size $(window_size))"
-}
-click_at() { point "$1" "$2"; xdotool click 1; sleep 0.5; }
 count_log() { log_text | grep -cxF -- "$1"; }
 
 start_game
