@@ -153,22 +153,30 @@ bool WriteWav(const std::string& path, const std::vector<short>& samples)
     return bool(out);
 }
 
+// Enters the song's folder, loads its sample sets and starts the song; says why on stderr when it cannot.
+bool StartSong(const Options& options, MusicFolder& folder)
+{
+    if (!folder.Enter(options.song)) {
+        std::fprintf(stderr, "song-player: cannot open %s\n", options.song.c_str());
+        return false;
+    }
+    LoadMusicSamples();
+    LoadSong(folder.name, options.seed, options.tempo);
+    if (!SequencerState.playing) {
+        std::fprintf(stderr, "song-player: cannot read %s\n", options.song.c_str());
+        return false;
+    }
+    return true;
+}
+
 // Frame by frame on the virtual clock: tick the sequencer, then mix the frame's share of samples.
 int Render(const Options& options, MusicFolder& folder)
 {
     TestPlatformStart();
     EngineSettings[11] = DefaultVolume;
     EngineSettings[13] = DefaultVolume;
-    if (!folder.Enter(options.song)) {
-        std::fprintf(stderr, "song-player: cannot open %s\n", options.song.c_str());
+    if (!StartSong(options, folder))
         return 1;
-    }
-    LoadMusicSamples();
-    LoadSong(folder.name, options.seed, options.tempo);
-    if (!SequencerState.playing) {
-        std::fprintf(stderr, "song-player: cannot read %s\n", options.song.c_str());
-        return 1;
-    }
 
     const int64_t total = int64_t(options.seconds * RenderRate + 0.5);
     std::vector<short> samples(size_t(total) * 2);
@@ -235,16 +243,8 @@ int Play(const Options& options, MusicFolder& folder)
     // SDL would make Ctrl+C a close request of a window; without one, a handler of our own ends the loop.
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
-    if (!folder.Enter(options.song)) {
-        std::fprintf(stderr, "song-player: cannot open %s\n", options.song.c_str());
+    if (!StartSong(options, folder))
         return 1;
-    }
-    LoadMusicSamples();
-    LoadSong(folder.name, options.seed, options.tempo);
-    if (!SequencerState.playing) {
-        std::fprintf(stderr, "song-player: cannot read %s\n", options.song.c_str());
-        return 1;
-    }
     std::printf("Playing %s (seed %d, tempo %d) through %s. Press a key or Ctrl+C to stop.\n", folder.name.c_str(),
                 SequencerState.seed, options.tempo, SndCurrentDriver().c_str());
     std::fflush(stdout);
