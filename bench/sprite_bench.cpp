@@ -1,7 +1,7 @@
 // sprite_bench.cpp -- sprite throughput of the renderer back ends: N rotating alpha sprites at 800x600
 //
 //   sprite_bench [--engine 0|1|2|sdlgl] [--filter nearest|linear] [--n N] [--frames F] [--search] [--still]
-//                [--seconds S] [--fill]
+//                [--seconds S] [--fill] [--raster plain|sse41|avx2|avx512]
 //
 // Every run prints one line: RESULT peer=<back end> n=<N> ms_med=<..> ms_p90=<..> fps=<..> ns_per_sprite=<..>
 // "sdlgl" is the reference: SDL's own OpenGL renderer driven directly through SDL_RenderCopyEx, with
@@ -10,7 +10,8 @@
 // the game's paced frame loop over a still screen and reports the processor time it takes. --fill draws
 // 100 sprites at 256 x 256, all inside the window, and also prints the blended pixels per second beside
 // the memory's blend limit: the machine's measured read-and-write bandwidth over 8 bytes (a pixel read
-// and written back) per pixel.
+// and written back) per pixel. --raster has the software back end (slot 2) draw with a narrower build of
+// its rasterizer than the widest the processor runs, to compare the builds in one run.
 #include <SDL2/SDL.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -27,6 +28,7 @@
 
 #include "platform/display.h"
 #include "platform/render.h"
+#include "platform/software_raster.h"
 #include "platform/system.h"
 
 namespace {
@@ -52,7 +54,10 @@ struct Options {
     float seconds = 5;
     bool linear = true;
     bool fill = false;
+    std::string raster;  // empty: the widest build
 };
+
+const char* const RasterNames[] = {"plain", "sse41", "avx2", "avx512"};
 
 // What every frame draws: the sprites' size, and their count when filling.
 float Scale = SpriteScale;
@@ -215,7 +220,12 @@ struct PlatformPeer {
         presentMs = Milliseconds(present, std::chrono::steady_clock::now());
     }
 
-    std::string Name() const { return VidEngineName(slot); }
+    std::string Name() const
+    {
+        std::string name = VidEngineName(slot);
+        if (slot == 2) name += std::string("/") + RasterNames[(int)SoftwareRasterInUse()];
+        return name;
+    }
 };
 
 // ---- The reference: SDL's OpenGL renderer used directly ----------------------------------------
@@ -398,7 +408,7 @@ void Usage()
 {
     fprintf(stderr,
             "usage: sprite_bench [--engine 0|1|2|sdlgl] [--filter nearest|linear] [--n N] [--frames F] [--search]\n"
-            "                    [--still] [--seconds S] [--fill]\n");
+            "                    [--still] [--seconds S] [--fill] [--raster plain|sse41|avx2|avx512]\n");
 }
 
 }  // namespace
@@ -425,6 +435,8 @@ int main(int argc, char** argv)
             o.still = true;
         else if (a == "--fill")
             o.fill = true;
+        else if (a == "--raster" && hasValue)
+            o.raster = argv[++i];
         else if (a == "--filter" && hasValue && (std::string(argv[i + 1]) == "nearest" ||
                                                  std::string(argv[i + 1]) == "linear"))
             o.linear = std::string(argv[++i]) == "linear";
@@ -456,6 +468,17 @@ int main(int argc, char** argv)
     PlatformPeer peer;
     if (!peer.Open(slot, o.linear))
         return 1;
+    if (!o.raster.empty()) {
+        int build = 0;
+        while (build < 4 && o.raster != RasterNames[build]) build++;
+        if (build == 4) {
+            Usage();
+            return 2;
+        }
+        SoftwareRasterUse((RasterBuild)build);
+        if (SoftwareRasterInUse() != (RasterBuild)build)
+            fprintf(stderr, "sprite_bench: this processor does not run the %s build\n", o.raster.c_str());
+    }
     int code = RunPeer(peer, o);
     VidClose();
     return code;

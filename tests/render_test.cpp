@@ -648,7 +648,7 @@ TEST_F(SoftwareBackendTest, BandsThreadsAndEveryBuildDrawTheSamePicture)
 
     // Every build of the rasterizer this processor runs draws exactly the same picture.
     const RasterBuild best = SoftwareRasterBest();
-    for (RasterBuild build : {RasterBuild::Plain, RasterBuild::Sse41, RasterBuild::Avx2}) {
+    for (RasterBuild build : {RasterBuild::Plain, RasterBuild::Sse41, RasterBuild::Avx2, RasterBuild::Avx512}) {
         if (build > best) continue;
         SoftwareRasterUse(build);
         SoftwareBackend.Clear(0);

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # test-portable.sh -- checks that the game builds for processors other than the one at hand.
 #  1. A build for the x86-64 baseline (no SSE4.1, no AVX) that runs the unit tests; the rasterizer's
-#     SSE4.1 and AVX2 files must share no code with the rest (nothing the linker could pick from them
+#     SSE4.1, AVX2 and AVX-512 files must share no code with the rest (nothing the linker could pick from them
 #     for a processor without those instructions).
-#  2. The rasterizer's three builds compiled with clang as well.
+#  2. The rasterizer's four builds compiled with clang as well.
 #  3. A compile of the game for arm64 with clang and Debian's arm64 C and C++ headers. The libraries
 #     are the host's (their headers are the same on every architecture), so nothing is linked: the
 #     platform and game libraries and the program's own source are compiled.
@@ -19,7 +19,7 @@ echo "== portable: x86-64 baseline build"
 cmake -S . -B build-baseline -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_FLAGS="-march=x86-64 -mtune=generic" \
   -DCMAKE_CXX_FLAGS="-march=x86-64 -mtune=generic" "${launcher[@]}" >/dev/null
 ninja -C build-baseline -j"$jobs" >/dev/null
-for build in sse41 avx2; do
+for build in sse41 avx2 avx512; do
   object="build-baseline/CMakeFiles/vp_platform.dir/src/platform/software_raster_$build.cpp.o"
   shared="$(nm -C "$object" | awk '$1 ~ /^[WVuv]$/ || $2 ~ /^[WVuv]$/')"
   if [ -n "$shared" ]; then
@@ -35,14 +35,15 @@ done
 grep "tests passed" build-baseline/ctest.log
 
 echo "== portable: the rasterizer built with clang"
-for build in plain sse41 avx2; do
+for build in plain sse41 avx2 avx512; do
   flags=()
   [ "$build" = sse41 ] && flags=(-msse4.1)
   [ "$build" = avx2 ] && flags=(-mavx2 -mfma)
+  [ "$build" = avx512 ] && flags=(-mavx2 -mfma -mavx512f -mavx512bw -mavx512vl)
   clang++ -std=c++20 -O2 -Wall -Wextra -Wno-unused-parameter -Werror -ffp-contract=off "${flags[@]}" \
     -Isrc/platform -Isrc -c "src/platform/software_raster_$build.cpp" -o /dev/null
 done
-echo "clang: plain, SSE4.1 and AVX2 builds compiled"
+echo "clang: plain, SSE4.1, AVX2 and AVX-512 builds compiled"
 
 echo "== portable: arm64 compile with clang"
 # SDL keeps its configuration header per architecture; the x86-64 copy, less its x86 intrinsics

@@ -86,6 +86,7 @@ void DrawBand(const QuadVertex* vertices, const QuadBatch* batches, int batchCou
     RasterTarget target{BackPixels, BackWidth, BackStride};
     DrawBandFn draw = DrawBandPlain;
 #if defined(__x86_64__) || defined(__i386__)
+    if (Build == RasterBuild::Avx512) draw = DrawBandAvx512;
     if (Build == RasterBuild::Avx2) draw = DrawBandAvx2;
     if (Build == RasterBuild::Sse41) draw = DrawBandSse41;
 #endif
@@ -383,6 +384,9 @@ RasterBuild SoftwareRasterBest()
 #if defined(__x86_64__) || defined(__i386__)
     // The library's own check also asks the system whether it saves the wide registers.
     __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+        __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("fma"))
+        return RasterBuild::Avx512;
     if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")) return RasterBuild::Avx2;
     if (__builtin_cpu_supports("sse4.1")) return RasterBuild::Sse41;
 #endif

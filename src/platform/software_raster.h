@@ -20,7 +20,7 @@ struct RasterTarget {
 
 // Replays every batch into rows [top, bottom) of the target; texture id n is textures[n - 1]. One
 // build per instruction set, each in its own file compiled with that set's flags; all draw the same
-// picture. DrawBandSse41 and DrawBandAvx2 exist on x86 only, and may only be called where
+// picture. DrawBandSse41, DrawBandAvx2 and DrawBandAvx512 exist on x86 only, and may only be called where
 // SoftwareRasterBest says the processor runs them.
 using DrawBandFn = void (*)(const RasterTarget& target, const SoftTexture* textures, int textureCount,
                             const QuadVertex* vertices, const QuadBatch* batches, int batchCount, int top,
@@ -31,9 +31,11 @@ void DrawBandSse41(const RasterTarget& target, const SoftTexture* textures, int 
                    const QuadVertex* vertices, const QuadBatch* batches, int batchCount, int top, int bottom);
 void DrawBandAvx2(const RasterTarget& target, const SoftTexture* textures, int textureCount,
                   const QuadVertex* vertices, const QuadBatch* batches, int batchCount, int top, int bottom);
+void DrawBandAvx512(const RasterTarget& target, const SoftTexture* textures, int textureCount,
+                    const QuadVertex* vertices, const QuadBatch* batches, int batchCount, int top, int bottom);
 
 // The builds of the rasterizer, from plain C++ up to the widest.
-enum class RasterBuild { Plain, Sse41, Avx2 };
+enum class RasterBuild { Plain, Sse41, Avx2, Avx512 };
 
 // The widest build this processor runs.
 RasterBuild SoftwareRasterBest();

@@ -1,26 +1,30 @@
 // software_raster_impl.h -- the software rasterizer's inner loops, included once per build of them:
 // software_raster_plain.cpp (plain C++, any processor), software_raster_sse41.cpp (four pixels at a
-// time) and software_raster_avx2.cpp (eight). Each of those sets RASTER_LEVEL and is compiled with its
-// own instruction-set flags; the back end picks one at run time from what the processor has.
+// time), software_raster_avx2.cpp (eight) and software_raster_avx512.cpp (sixteen). Each of those sets
+// RASTER_LEVEL and is compiled with its own instruction-set flags; the back end picks one at run time
+// from what the processor has.
 //
 // Quads are rasterized scanline by scanline: for each row the span between the polygon's left and right
-// edges is found directly (pixel centres at +0.5, top-left rule), and the span is shaded a pixel, four
-// or eight pixels at a time. Texture coordinates are affine in screen space, which is exact for the
+// edges is found directly (pixel centres at +0.5, top-left rule), and the span is shaded a pixel, four,
+// eight or sixteen pixels at a time. Texture coordinates are affine in screen space, which is exact for the
 // parallelograms the front end produces; any other quad is split into two triangles. Blending follows
-// the OpenGL functions the other back ends use, so all of them agree within rounding. The three builds
+// the OpenGL functions the other back ends use, so all of them agree within rounding. The four builds
 // do the same integer arithmetic on the same single-precision coordinates (their files are compiled
 // without fused multiply-adds), so they draw exactly the same picture.
 //
 // Everything here has internal linkage, so the builds of it never mix.
 #pragma once
 #if !defined(RASTER_LEVEL)
-#error "RASTER_LEVEL must be set: 0 plain, 1 SSE4.1, 2 AVX2"
+#error "RASTER_LEVEL must be set: 0 plain, 1 SSE4.1, 2 AVX2, 3 AVX-512"
 #endif
 #if RASTER_LEVEL >= 1 && !defined(__SSE4_1__)
 #error "the SSE4.1 rasterizer must be compiled with -msse4.1"
 #endif
 #if RASTER_LEVEL >= 2 && !defined(__AVX2__)
 #error "the AVX2 rasterizer must be compiled with -mavx2"
+#endif
+#if RASTER_LEVEL >= 3 && !(defined(__AVX512F__) && defined(__AVX512BW__) && defined(__AVX512VL__))
+#error "the AVX-512 rasterizer must be compiled with -mavx512f -mavx512bw -mavx512vl"
 #endif
 #if RASTER_LEVEL >= 1
 #include <immintrin.h>
@@ -489,6 +493,264 @@ WideTexture MakeWideTexture(const SpanTexture& t)
 }
 #endif
 
+#if RASTER_LEVEL >= 3
+// The same work sixteen pixels at a time, for processors with AVX-512 (foundation, byte and word, and
+// vector length). Each 128-bit lane holds four pixels, as in the eight-pixel code, so every step is the
+// same arithmetic and all builds draw exactly the same picture.
+
+RASTER_INLINE __m512i Div255(__m512i x)
+{
+    return _mm512_mulhi_epu16(_mm512_add_epi16(x, _mm512_set1_epi16(128)), _mm512_set1_epi16(257));
+}
+
+// A pattern of sixteen bytes repeated in every 128-bit lane, for the in-lane byte shuffles.
+RASTER_INLINE __m512i EveryLane(__m256i pattern)
+{
+    return _mm512_broadcast_i32x4(_mm256_castsi256_si128(pattern));
+}
+
+RASTER_INLINE __m512i SpreadAlpha(__m512i x)
+{
+    const __m512i alphaLanes = EveryLane(_mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15,
+                                                          6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15));
+    return _mm512_shuffle_epi8(x, alphaLanes);
+}
+
+template <int Blend>
+RASTER_INLINE __m512i BlendPair(__m512i src, __m512i dst)
+{
+    if constexpr (Blend == BlendSolid) {
+        return src;
+    } else if constexpr (Blend == BlendAlpha) {
+        __m512i a = SpreadAlpha(src);
+        __m512i inv = _mm512_sub_epi16(_mm512_set1_epi16(255), a);
+        return Div255(_mm512_add_epi16(_mm512_mullo_epi16(src, a), _mm512_mullo_epi16(dst, inv)));
+    } else if constexpr (Blend == BlendMultiply) {
+        return Div255(_mm512_mullo_epi16(src, dst));
+    } else {
+        __m512i a = SpreadAlpha(src);
+        return _mm512_add_epi16(dst, Div255(_mm512_mullo_epi16(src, a)));
+    }
+}
+
+// Texels of sixteen pixels on 16-bit lanes: pixels 0, 1 | 4, 5 | 8, 9 | 12, 13 in lo and the others
+// in hi, the order unpacking sixteen destination pixels gives.
+struct Texels16 {
+    __m512i lo, hi;
+};
+
+RASTER_INLINE Texels16 Widen(__m512i texels)
+{
+    return Texels16{_mm512_unpacklo_epi8(texels, _mm512_setzero_si512()),
+                    _mm512_unpackhi_epi8(texels, _mm512_setzero_si512())};
+}
+
+template <int Blend, bool Textured, bool Tinted>
+RASTER_INLINE __m512i Shade16(Texels16 texels, __m512i dst, __m512i tint)
+{
+    const __m512i zero = _mm512_setzero_si512();
+    __m512i srcLo, srcHi;
+    if constexpr (Textured && !Tinted) {
+        srcLo = texels.lo;
+        srcHi = texels.hi;
+    } else if constexpr (Textured) {
+        srcLo = Div255(_mm512_mullo_epi16(texels.lo, tint));
+        srcHi = Div255(_mm512_mullo_epi16(texels.hi, tint));
+    } else {
+        srcLo = srcHi = tint;
+    }
+    __m512i lo = BlendPair<Blend>(srcLo, _mm512_unpacklo_epi8(dst, zero));
+    __m512i hi = BlendPair<Blend>(srcHi, _mm512_unpackhi_epi8(dst, zero));
+    return _mm512_or_si512(_mm512_packus_epi16(lo, hi), _mm512_set1_epi32((int)0xFF000000));
+}
+
+// What the sixteen-pixel fetches need, widened once per span.
+struct Texture16 {
+    const uint32_t* texels;
+    int width;
+    __m512i maxU, maxV, maxFirstU, maxFirstV, pitchAndOne;
+};
+
+RASTER_INLINE __m512i TexelIndex(__m512i u, __m512i v, __m512i pitchAndOne)
+{
+    return _mm512_madd_epi16(_mm512_or_si512(u, _mm512_slli_epi32(v, 16)), pitchAndOne);
+}
+
+RASTER_INLINE __m512i FetchNearest(__m512 u, __m512 v, const Texture16& t)
+{
+    const __m512i zero = _mm512_setzero_si512();
+    __m512i iu = _mm512_min_epi32(_mm512_max_epi32(_mm512_cvttps_epi32(u), zero), t.maxU);
+    __m512i iv = _mm512_min_epi32(_mm512_max_epi32(_mm512_cvttps_epi32(v), zero), t.maxV);
+    return _mm512_i32gather_epi32(TexelIndex(iu, iv, t.pitchAndOne), (const int*)t.texels, 4);
+}
+
+RASTER_INLINE __m512i Lerp7(__m512i a, __m512i b, __m512i w)
+{
+    __m512i step = _mm512_add_epi16(_mm512_mullo_epi16(_mm512_sub_epi16(b, a), w), _mm512_set1_epi16(64));
+    return _mm512_add_epi16(a, _mm512_srai_epi16(step, 7));
+}
+
+RASTER_INLINE void SplitFiltered(__m512i fixed, __m512i maxFirst, __m512i& first, __m512i& weight)
+{
+    const __m512i zero = _mm512_setzero_si512();
+    first = _mm512_srai_epi32(fixed, 7);
+    weight = _mm512_and_si512(fixed, _mm512_set1_epi32(127));
+    __mmask16 before = _mm512_cmpgt_epi32_mask(zero, first);
+    __mmask16 past = _mm512_cmpgt_epi32_mask(first, maxFirst);
+    weight = _mm512_maskz_mov_epi32((__mmask16)~before, weight);
+    weight = _mm512_mask_mov_epi32(weight, past, _mm512_set1_epi32(128));
+    first = _mm512_min_epi32(_mm512_max_epi32(first, zero), maxFirst);
+}
+
+// Eight 8-byte texel pairs at texel offsets a .. h from base, two to each 128-bit lane.
+RASTER_INLINE __m128i LoadTwoPairs(const uint32_t* base, int a, int b)
+{
+    __m128i pair = _mm_loadl_epi64((const __m128i*)(base + a));
+    return _mm_castpd_si128(_mm_loadh_pd(_mm_castsi128_pd(pair), (const double*)(base + b)));
+}
+
+RASTER_INLINE __m512i LoadPairs(const uint32_t* base, int a, int b, int c, int d, int e, int f, int g, int h)
+{
+    __m256i low = _mm256_inserti128_si256(_mm256_castsi128_si256(LoadTwoPairs(base, a, b)), LoadTwoPairs(base, c, d), 1);
+    __m256i high = _mm256_inserti128_si256(_mm256_castsi128_si256(LoadTwoPairs(base, e, f)), LoadTwoPairs(base, g, h), 1);
+    return _mm512_inserti64x4(_mm512_castsi256_si512(low), high, 1);
+}
+
+// The pairs of the pixels whose texels make up the lo half of Texels16 (0, 1 | 4, 5 | 8, 9 | 12, 13),
+// and of those of the hi half (2, 3 | 6, 7 | 10, 11 | 14, 15).
+RASTER_INLINE __m512i LoadFirstPairs(const uint32_t* base, const int* at)
+{
+    return LoadPairs(base, at[0], at[1], at[4], at[5], at[8], at[9], at[12], at[13]);
+}
+
+RASTER_INLINE __m512i LoadLastPairs(const uint32_t* base, const int* at)
+{
+    return LoadPairs(base, at[2], at[3], at[6], at[7], at[10], at[11], at[14], at[15]);
+}
+
+RASTER_INLINE void SplitPairs(__m512i pairs, __m512i& left, __m512i& right)
+{
+    __m512i sorted = _mm512_shuffle_epi32(pairs, _MM_PERM_DBCA);
+    left = _mm512_unpacklo_epi8(sorted, _mm512_setzero_si512());
+    right = _mm512_unpackhi_epi8(sorted, _mm512_setzero_si512());
+}
+
+RASTER_INLINE __m512i SpreadWeights(__m512i w, __m512i order)
+{
+    __m512i spread = _mm512_permutexvar_epi32(order, w);
+    return _mm512_or_si512(spread, _mm512_slli_epi32(spread, 16));
+}
+
+// U and V come in 1/128 texels (see DrawSpan).
+RASTER_INLINE Texels16 FetchBilinear(__m512 u, __m512 v, const Texture16& t)
+{
+    const __m512 half = _mm512_set1_ps(64.0f);
+    __m512i fu = _mm512_cvttps_epi32(_mm512_sub_ps(u, half));
+    __m512i fv = _mm512_cvttps_epi32(_mm512_sub_ps(v, half));
+    __m512i u0, wu, v0, wv;
+    SplitFiltered(fu, t.maxFirstU, u0, wu);
+    SplitFiltered(fv, t.maxFirstV, v0, wv);
+    alignas(64) int at[16];
+    _mm512_store_si512((__m512i*)at, TexelIndex(u0, v0, t.pitchAndOne));
+    const uint32_t* top = t.texels;
+    const uint32_t* bottom = t.texels + t.width;
+    const __m512i firstOrder = _mm512_setr_epi32(0, 0, 1, 1, 4, 4, 5, 5, 8, 8, 9, 9, 12, 12, 13, 13);
+    const __m512i lastOrder = _mm512_setr_epi32(2, 2, 3, 3, 6, 6, 7, 7, 10, 10, 11, 11, 14, 14, 15, 15);
+    __m512i topL, topR, botL, botR;
+    SplitPairs(LoadFirstPairs(top, at), topL, topR);
+    SplitPairs(LoadFirstPairs(bottom, at), botL, botR);
+    __m512i wuSpread = SpreadWeights(wu, firstOrder), wvSpread = SpreadWeights(wv, firstOrder);
+    __m512i first = Lerp7(Lerp7(topL, topR, wuSpread), Lerp7(botL, botR, wuSpread), wvSpread);
+    SplitPairs(LoadLastPairs(top, at), topL, topR);
+    SplitPairs(LoadLastPairs(bottom, at), botL, botR);
+    wuSpread = SpreadWeights(wu, lastOrder);
+    wvSpread = SpreadWeights(wv, lastOrder);
+    __m512i last = Lerp7(Lerp7(topL, topR, wuSpread), Lerp7(botL, botR, wuSpread), wvSpread);
+    return Texels16{first, last};
+}
+
+// As the eight-pixel FilterAcross.
+RASTER_INLINE __m512i FilterAcross(__m512i pairs, __m512i weights)
+{
+    const __m512i interleave = EveryLane(_mm256_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15,
+                                                          0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15));
+    __m512i mixed = _mm512_shuffle_epi8(pairs, interleave);
+    __m512i sum = _mm512_maddubs_epi16(mixed, weights);
+    sum = _mm512_add_epi16(sum, _mm512_and_si512(mixed, _mm512_set1_epi16(0xFF)));
+    return _mm512_mulhrs_epi16(sum, _mm512_set1_epi16(256));
+}
+
+// As the eight-pixel FetchInside.
+template <bool ClampIndex>
+RASTER_INLINE Texels16 FetchInside(__m512 u, __m512 v, const Texture16& t)
+{
+    const __m512 half = _mm512_set1_ps(64.0f);
+    __m512i fu = _mm512_cvttps_epi32(_mm512_sub_ps(u, half));
+    __m512i fv = _mm512_cvttps_epi32(_mm512_sub_ps(v, half));
+    const __m512i low7 = _mm512_set1_epi32(127);
+    __m512i u0 = _mm512_srai_epi32(fu, 7), wu = _mm512_and_si512(fu, low7);
+    __m512i v0 = _mm512_srai_epi32(fv, 7), wv = _mm512_and_si512(fv, low7);
+    if constexpr (ClampIndex) {
+        const __m512i zero = _mm512_setzero_si512();
+        u0 = _mm512_min_epi32(_mm512_max_epi32(u0, zero), t.maxFirstU);
+        v0 = _mm512_min_epi32(_mm512_max_epi32(v0, zero), t.maxFirstV);
+    }
+    alignas(64) int at[16];
+    _mm512_store_si512((__m512i*)at, TexelIndex(u0, v0, t.pitchAndOne));
+    const uint32_t* top = t.texels;
+    const uint32_t* bottom = t.texels + t.width;
+    const __m512i firstPixels = EveryLane(_mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5,
+                                                           0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5));
+    const __m512i lastPixels = EveryLane(_mm256_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13,
+                                                          8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13));
+    __m512i across = _mm512_or_si512(_mm512_slli_epi32(wu, 8), _mm512_sub_epi32(low7, wu));
+    __m512i acrossFirst = _mm512_shuffle_epi8(across, firstPixels);
+    __m512i top01 = FilterAcross(LoadFirstPairs(top, at), acrossFirst);
+    __m512i bottom01 = FilterAcross(LoadFirstPairs(bottom, at), acrossFirst);
+    __m512i first = Lerp7(top01, bottom01, _mm512_shuffle_epi8(wv, firstPixels));
+    __m512i acrossLast = _mm512_shuffle_epi8(across, lastPixels);
+    __m512i top23 = FilterAcross(LoadLastPairs(top, at), acrossLast);
+    __m512i bottom23 = FilterAcross(LoadLastPairs(bottom, at), acrossLast);
+    __m512i last = Lerp7(top23, bottom23, _mm512_shuffle_epi8(wv, lastPixels));
+    return Texels16{first, last};
+}
+
+// Sixteen pixels of a span from pixel k on, as Block8; a masked block touches only the first inside.
+template <int Blend, int Sample, bool Tinted, bool Masked>
+RASTER_INLINE void Block16(uint32_t* dst, __m512 k, __m512 u0, __m512 v0, __m512 du, __m512 dv, const Texture16& tex,
+                           __m512i tint, int inside)
+{
+    constexpr bool Textured = Sample != SampleNone;
+    Texels16 texels{_mm512_setzero_si512(), _mm512_setzero_si512()};
+    __m512 u = _mm512_add_ps(u0, _mm512_mul_ps(du, k)), v = _mm512_add_ps(v0, _mm512_mul_ps(dv, k));
+    if constexpr (Sample == SampleNearest)
+        texels = Widen(FetchNearest(u, v, tex));
+    else if constexpr (Sample == SampleBilinear)
+        texels = FetchBilinear(u, v, tex);
+    else if constexpr (Sample == SampleInside)
+        texels = FetchInside<Masked>(u, v, tex);
+    if constexpr (Masked) {
+        const __mmask16 keep = (__mmask16)((1u << inside) - 1);
+        __m512i d = _mm512_maskz_loadu_epi32(keep, dst);
+        _mm512_mask_storeu_epi32(dst, keep, Shade16<Blend, Textured, Tinted>(texels, d, tint));
+    } else {
+        __m512i d = _mm512_loadu_si512(dst);
+        _mm512_storeu_si512(dst, Shade16<Blend, Textured, Tinted>(texels, d, tint));
+    }
+}
+
+Texture16 MakeTexture16(const SpanTexture& t)
+{
+    return Texture16{t.texels,
+                     t.width,
+                     _mm512_broadcast_i32x4(t.maxU),
+                     _mm512_broadcast_i32x4(t.maxV),
+                     _mm512_broadcast_i32x4(t.maxFirstU),
+                     _mm512_broadcast_i32x4(t.maxFirstV),
+                     _mm512_broadcast_i32x4(t.pitchAndOne)};
+}
+#endif
+
 // Four pixels of a span, as Block8 (and exactly the same arithmetic, pixel for pixel).
 template <int Blend, int Sample, bool Tinted, bool Masked>
 RASTER_INLINE void Block4(uint32_t* dst, __m128 k, __m128 u0, __m128 v0, __m128 du, __m128 dv, const SpanTexture& tex,
@@ -525,6 +787,9 @@ struct BatchTexture {
 #if RASTER_LEVEL >= 2
     WideTexture wide;
 #endif
+#if RASTER_LEVEL >= 3
+    Texture16 wide16;
+#endif
 };
 
 // Shades count pixels of one row from dst on, U and V given at the first pixel's centre. Whole blocks
@@ -534,7 +799,30 @@ template <int Blend, int Sample, bool Tinted>
 void DrawSpan(uint32_t* dst, int count, float u, float du, float v, float dv, const BatchTexture& tex, Tint tint)
 {
     int i = 0;
-#if RASTER_LEVEL >= 2
+#if RASTER_LEVEL >= 3
+    {
+        const __m512i tint16 = _mm512_broadcast_i32x4(tint);
+        const float scale = Sample == SampleBilinear || Sample == SampleInside ? 128.0f : 1.0f;
+        const __m512 du16 = _mm512_set1_ps(du * scale), dv16 = _mm512_set1_ps(dv * scale);
+        const __m512 u16 = _mm512_set1_ps(u * scale), v16 = _mm512_set1_ps(v * scale);
+        __m512 k = _mm512_setr_ps(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+        const __m512 sixteen = _mm512_set1_ps(16);
+        for (; i + 16 <= count; i += 16) {
+            Block16<Blend, Sample, Tinted, false>(dst + i, k, u16, v16, du16, dv16, tex.wide16, tint16, 16);
+            k = _mm512_add_ps(k, sixteen);
+        }
+        // A short end takes half the work as an eight-pixel block.
+        if (count - i > 8) {
+            Block16<Blend, Sample, Tinted, true>(dst + i, k, u16, v16, du16, dv16, tex.wide16, tint16, count - i);
+        } else if (i < count) {
+            Block8<Blend, Sample, Tinted, true>(dst + i, _mm512_castps512_ps256(k), _mm512_castps512_ps256(u16),
+                                                _mm512_castps512_ps256(v16), _mm512_castps512_ps256(du16),
+                                                _mm512_castps512_ps256(dv16), tex.wide, _mm512_castsi512_si256(tint16),
+                                                count - i);
+        }
+        return;
+    }
+#elif RASTER_LEVEL >= 2
     {
         const __m256i tint8 = _mm256_broadcastsi128_si256(tint);
         // The filtered fetches work in 1/128 texels. Scaling the span's start and step instead of every
@@ -572,6 +860,9 @@ BatchTexture MakeBatchTexture(const uint32_t* texels, int width, int height)
     tex.narrow = MakeSpanTexture(texels, width, height);
 #if RASTER_LEVEL >= 2
     tex.wide = MakeWideTexture(tex.narrow);
+#endif
+#if RASTER_LEVEL >= 3
+    tex.wide16 = MakeTexture16(tex.narrow);
 #endif
     return tex;
 }
