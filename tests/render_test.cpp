@@ -597,14 +597,15 @@ struct Scene {
     int quads = 0;
 };
 
-Scene MakeScene(int smooth, int sharp)
+// Quads of every kind, of sides from smallest to smallest + sizes - 1, around an area of the given side.
+Scene MakeScene(int smooth, int sharp, int quads = 300, int area = 50, int smallest = 2, int sizes = 14)
 {
     Scene scene;
     std::srand(7);
     const int textures[3] = {0, smooth, sharp};
-    for (int q = 0; q < 300; q++) {
-        float x = (float)(std::rand() % 50 - 5), y = (float)(std::rand() % 50 - 5);
-        float a = (float)(std::rand() % 360) * 0.0174533f, size = (float)(2 + std::rand() % 14);
+    for (int q = 0; q < quads; q++) {
+        float x = (float)(std::rand() % area - 5), y = (float)(std::rand() % area - 5);
+        float a = (float)(std::rand() % 360) * 0.0174533f, size = (float)(smallest + std::rand() % sizes);
         float c = std::cos(a) * size, s = std::sin(a) * size;
         Pixel tint = ((Pixel)(std::rand() % 256) << 24) | ((Pixel)std::rand() & 0xFFFFFFu);
         if (q % 4 == 3) tint = 0xFFFFFFFF;  // untinted quads take a shorter path
@@ -618,7 +619,7 @@ Scene MakeScene(int smooth, int sharp)
         if (q % 10 == 0) scene.batches.push_back({textures[(q / 10) % 3], (q / 30) % 4, q, 0});
         scene.batches.back().quadCount++;
     }
-    scene.quads = 300;
+    scene.quads = quads;
     return scene;
 }
 
@@ -656,6 +657,45 @@ TEST_F(SoftwareBackendTest, BandsThreadsAndEveryBuildDrawTheSamePicture)
         EXPECT_EQ(Grab(), together) << "build " << (int)build;
     }
     SoftwareRasterUse(best);
+}
+
+// Spans long enough for every block width of every build, on textures changed after they were made,
+// and on textures made while a narrower build was in use (which keep none of the widest build's own
+// filter data): every build still draws exactly what the plain one does.
+TEST_F(SoftwareBackendTest, LongSpansAndChangedTexturesDrawTheSamePictureInEveryBuild)
+{
+    const int width = 220, height = 160;
+    SoftwareBackend.Shutdown();
+    ASSERT_TRUE(SoftwareBackend.Init(nullptr, width, height));
+    const RasterBuild best = SoftwareRasterBest();
+    std::vector<Pixel> texels(16 * 16), patch(5 * 7);
+    for (int i = 0; i < 256; i++) texels[i] = (Pixel)(i * 0x0A0B0C0Du) ^ ((Pixel)(i % 5) << 28);
+    for (int i = 0; i < 35; i++) patch[i] = 0x80FF2000u + (Pixel)i * 0x00000707u;
+    int smooth = SoftwareBackend.CreateTexture(16, 16, texels.data(), true);
+    int sharp = SoftwareBackend.CreateTexture(16, 16, texels.data(), false);
+    SoftwareBackend.UpdateTexture(smooth, 4, 6, 5, 7, patch.data());
+    SoftwareRasterUse(RasterBuild::Avx2);
+    int older = SoftwareBackend.CreateTexture(16, 16, texels.data(), true);
+    SoftwareRasterUse(best);
+    const Scene scenes[2] = {MakeScene(smooth, sharp, 120, width, 8, 110), MakeScene(older, sharp, 120, width, 8, 110)};
+
+    for (const Scene& scene : scenes) {
+        std::vector<Pixel> plain;
+        for (RasterBuild build : {RasterBuild::Plain, RasterBuild::Sse41, RasterBuild::Avx2, RasterBuild::Avx512}) {
+            if (build > best) continue;
+            SoftwareRasterUse(build);
+            SoftwareBackend.Clear(0xFF203040);
+            SoftwareBackend.Submit(scene.vertices.data(), scene.quads, scene.batches.data(),
+                                   (int)scene.batches.size());
+            std::vector<Pixel> picture(width * height);
+            SoftwareBackend.GrabPixels(0, 0, width, height, picture.data());
+            if (build == RasterBuild::Plain)
+                plain = picture;
+            else
+                EXPECT_EQ(picture, plain) << "build " << (int)build;
+        }
+        SoftwareRasterUse(best);
+    }
 }
 
 }  // namespace

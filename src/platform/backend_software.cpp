@@ -21,6 +21,7 @@
 namespace {
 
 constexpr int MaxTextureSide = 16384;
+constexpr int MaxQuadSide = 2048;       // larger filtered textures are not given filter neighbourhoods
 constexpr int MaxWorkers = 7;           // besides the calling thread
 constexpr int BandsPerThread = 4;       // more bands than threads, so an uneven picture still shares out
 constexpr int ThreadedQuadMinimum = 64; // fewer quads are drawn on the calling thread alone
@@ -260,6 +261,8 @@ int SoftCreateTexture(int width, int height, const uint32_t* pixels, bool filter
         t.texels.assign(pixels, pixels + (size_t)width * height);
     else
         t.texels.assign((size_t)width * height, 0);
+    t.quads.clear();
+    BuildFilterQuads(t, 0, 0, width, height);
     return (int)slot + 1;
 }
 
@@ -272,6 +275,7 @@ void SoftUpdateTexture(int texture, int x, int y, int width, int height, const u
     for (int row = top; row < bottom; row++)
         std::memcpy(&t->texels[(size_t)row * t->width + left], pixels + (size_t)(row - y) * width + (left - x),
                     sizeof(uint32_t) * std::max(right - left, 0));
+    if (right > left && bottom > top) BuildFilterQuads(*t, left, top, right, bottom);
 }
 
 void SoftDeleteTexture(int texture)
@@ -378,6 +382,44 @@ void SoftGrabPixels(int x, int y, int width, int height, uint32_t* out)
 int SoftDrawCallsLastFrame() { return LastDrawCalls; }
 
 }  // namespace
+
+void BuildFilterQuads(SoftTexture& t, int left, int top, int right, int bottom)
+{
+    const bool wanted = t.filtered && t.width > 1 && t.height > 1 && t.width <= MaxQuadSide &&
+                        t.height <= MaxQuadSide && Build == RasterBuild::Avx512;
+    if (!wanted) {
+        t.quads.clear();
+        t.quads.shrink_to_fit();
+        return;
+    }
+    const size_t size = (size_t)t.width * t.height * 4;
+    if (t.quads.size() != size) {
+        t.quads.assign(size, 0);
+        left = top = 0;
+        right = t.width;
+        bottom = t.height;
+    }
+    // A texel is also in the neighbourhoods of the texels left of it and above it.
+    left = std::max(left - 1, 0);
+    top = std::max(top - 1, 0);
+    right = std::min(right, t.width);
+    bottom = std::min(bottom, t.height);
+    for (int y = top; y < bottom; y++) {
+        const uint32_t* row = &t.texels[(size_t)y * t.width];
+        const uint32_t* next = &t.texels[(size_t)std::min(y + 1, t.height - 1) * t.width];
+        for (int x = left; x < right; x++) {
+            // Past the last column or row the edge repeats; the filter never weighs those.
+            const int x1 = std::min(x + 1, t.width - 1);
+            const uint32_t corner[4] = {row[x], row[x1], next[x], next[x1]};
+            uint8_t* out = (uint8_t*)&t.quads[((size_t)y * t.width + x) * 4];
+            for (int half = 0; half < 2; half++)
+                for (int c = 0; c < 4; c++) {
+                    out[half * 8 + c * 2] = (uint8_t)(corner[half * 2] >> (8 * c));
+                    out[half * 8 + c * 2 + 1] = (uint8_t)(corner[half * 2 + 1] >> (8 * c));
+                }
+        }
+    }
+}
 
 RasterBuild SoftwareRasterBest()
 {

@@ -10,7 +10,15 @@ struct SoftTexture {
     bool filtered = false;
     int width = 0, height = 0;
     std::vector<uint32_t> texels;
+    // For a filtered texture, every texel's filter neighbourhood (itself, the texel to its right, and
+    // those two of the next row) in 16 bytes, each channel's left and right byte side by side: the
+    // widest rasterizer build fetches it with one load a pixel. Empty where not worth it.
+    std::vector<uint32_t> quads;
 };
+
+// Brings the texture's neighbourhoods up to date after its texels in [left, right) x [top, bottom)
+// changed: made whole where the build in use fetches them, emptied where it does not.
+void BuildFilterQuads(SoftTexture& texture, int left, int top, int right, int bottom);
 
 struct RasterTarget {
     uint32_t* pixels;

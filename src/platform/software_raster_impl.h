@@ -569,6 +569,8 @@ struct Texture16 {
     const uint32_t* texels;
     int width;
     __m512i maxU, maxV, maxFirstU, maxFirstV, pitchAndOne;
+    const uint32_t* quads;       // each texel's filter neighbourhood, or null (see SoftTexture)
+    __m512i quadPitchAndOne;     // 16-bit pairs (4, 4 * width): quads are four words apart
 };
 
 RASTER_INLINE __m512i TexelIndex(__m512i u, __m512i v, __m512i pitchAndOne)
@@ -715,6 +717,75 @@ RASTER_INLINE Texels16 FetchInside(__m512 u, __m512 v, const Texture16& t)
     return Texels16{first, last};
 }
 
+template <int Sample, bool Masked>
+RASTER_INLINE Texels16 Fetch16(__m512 k, __m512 u0, __m512 v0, __m512 du, __m512 dv, const Texture16& tex)
+{
+    Texels16 texels{_mm512_setzero_si512(), _mm512_setzero_si512()};
+    __m512 u = _mm512_add_ps(u0, _mm512_mul_ps(du, k)), v = _mm512_add_ps(v0, _mm512_mul_ps(dv, k));
+    if constexpr (Sample == SampleNearest)
+        texels = Widen(FetchNearest(u, v, tex));
+    else if constexpr (Sample == SampleBilinear)
+        texels = FetchBilinear(u, v, tex);
+    else if constexpr (Sample == SampleInside)
+        texels = tex.quads ? FetchQuads<Masked>(u, v, tex) : FetchInside<Masked>(u, v, tex);
+    return texels;
+}
+
+template <int Blend, bool Textured, bool Tinted>
+RASTER_INLINE void Put16(uint32_t* dst, Texels16 texels, __m512i tint)
+{
+    __m512i d = _mm512_loadu_si512(dst);
+    _mm512_storeu_si512(dst, Shade16<Blend, Textured, Tinted>(texels, d, tint));
+}
+
+// FetchInside from the texture's filter neighbourhoods: one 16-byte load a pixel, already in the order
+// the byte multiply-adds take, instead of two 8-byte loads and a shuffle. Registers a, b, c and d hold
+// pixels (0, 4, 8, 12), (1, 5, 9, 13), (2, 6, 10, 14) and (3, 7, 11, 15), one to a 128-bit lane, so
+// that pairing a with b and c with d gives Texels16's order.
+template <bool ClampIndex>
+RASTER_INLINE Texels16 FetchQuads(__m512 u, __m512 v, const Texture16& t)
+{
+    const __m512 half = _mm512_set1_ps(64.0f);
+    __m512i fu = _mm512_cvttps_epi32(_mm512_sub_ps(u, half));
+    __m512i fv = _mm512_cvttps_epi32(_mm512_sub_ps(v, half));
+    const __m512i low7 = _mm512_set1_epi32(127);
+    __m512i u0 = _mm512_srai_epi32(fu, 7), wu = _mm512_and_si512(fu, low7);
+    __m512i v0 = _mm512_srai_epi32(fv, 7), wv = _mm512_and_si512(fv, low7);
+    if constexpr (ClampIndex) {
+        const __m512i zero = _mm512_setzero_si512();
+        u0 = _mm512_min_epi32(_mm512_max_epi32(u0, zero), t.maxFirstU);
+        v0 = _mm512_min_epi32(_mm512_max_epi32(v0, zero), t.maxFirstV);
+    }
+    alignas(64) int at[16];
+    _mm512_store_si512((__m512i*)at, TexelIndex(u0, v0, t.quadPitchAndOne));
+    const uint32_t* q = t.quads;
+    auto gather4 = [&](int a, int b, int c, int d) {
+        __m512i r = _mm512_castsi128_si512(_mm_loadu_si128((const __m128i*)(q + at[a])));
+        r = _mm512_inserti32x4(r, _mm_loadu_si128((const __m128i*)(q + at[b])), 1);
+        r = _mm512_inserti32x4(r, _mm_loadu_si128((const __m128i*)(q + at[c])), 2);
+        return _mm512_inserti32x4(r, _mm_loadu_si128((const __m128i*)(q + at[d])), 3);
+    };
+    __m512i across = _mm512_or_si512(_mm512_slli_epi32(wu, 8), _mm512_sub_epi32(low7, wu));
+    auto filter = [&](__m512i quads, int pixel) {
+        const __m512i pick = _mm512_set1_epi16((short)((pixel * 4) | ((pixel * 4 + 1) << 8)));
+        __m512i weights = _mm512_shuffle_epi8(across, pick);
+        __m512i sum = _mm512_maddubs_epi16(quads, weights);
+        sum = _mm512_add_epi16(sum, _mm512_and_si512(quads, _mm512_set1_epi16(0xFF)));
+        return _mm512_mulhrs_epi16(sum, _mm512_set1_epi16(256));
+    };
+    __m512i a = filter(gather4(0, 4, 8, 12), 0);
+    __m512i b = filter(gather4(1, 5, 9, 13), 1);
+    const __m512i firstPixels = EveryLane(_mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5,
+                                                           0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5));
+    const __m512i lastPixels = EveryLane(_mm256_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13,
+                                                          8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13));
+    __m512i first = Lerp7(_mm512_unpacklo_epi64(a, b), _mm512_unpackhi_epi64(a, b), _mm512_shuffle_epi8(wv, firstPixels));
+    __m512i c = filter(gather4(2, 6, 10, 14), 2);
+    __m512i d = filter(gather4(3, 7, 11, 15), 3);
+    __m512i last = Lerp7(_mm512_unpacklo_epi64(c, d), _mm512_unpackhi_epi64(c, d), _mm512_shuffle_epi8(wv, lastPixels));
+    return Texels16{first, last};
+}
+
 // Sixteen pixels of a span from pixel k on, as Block8; a masked block touches only the first inside.
 template <int Blend, int Sample, bool Tinted, bool Masked>
 RASTER_INLINE void Block16(uint32_t* dst, __m512 k, __m512 u0, __m512 v0, __m512 du, __m512 dv, const Texture16& tex,
@@ -728,7 +799,7 @@ RASTER_INLINE void Block16(uint32_t* dst, __m512 k, __m512 u0, __m512 v0, __m512
     else if constexpr (Sample == SampleBilinear)
         texels = FetchBilinear(u, v, tex);
     else if constexpr (Sample == SampleInside)
-        texels = FetchInside<Masked>(u, v, tex);
+        texels = tex.quads ? FetchQuads<Masked>(u, v, tex) : FetchInside<Masked>(u, v, tex);
     if constexpr (Masked) {
         const __mmask16 keep = (__mmask16)((1u << inside) - 1);
         __m512i d = _mm512_maskz_loadu_epi32(keep, dst);
@@ -739,7 +810,7 @@ RASTER_INLINE void Block16(uint32_t* dst, __m512 k, __m512 u0, __m512 v0, __m512
     }
 }
 
-Texture16 MakeTexture16(const SpanTexture& t)
+Texture16 MakeTexture16(const SpanTexture& t, const uint32_t* quads)
 {
     return Texture16{t.texels,
                      t.width,
@@ -747,7 +818,9 @@ Texture16 MakeTexture16(const SpanTexture& t)
                      _mm512_broadcast_i32x4(t.maxV),
                      _mm512_broadcast_i32x4(t.maxFirstU),
                      _mm512_broadcast_i32x4(t.maxFirstV),
-                     _mm512_broadcast_i32x4(t.pitchAndOne)};
+                     _mm512_broadcast_i32x4(t.pitchAndOne),
+                     quads,
+                     _mm512_set1_epi32((t.width << 18) | 4)};
 }
 #endif
 
@@ -807,6 +880,14 @@ void DrawSpan(uint32_t* dst, int count, float u, float du, float v, float dv, co
         const __m512 u16 = _mm512_set1_ps(u * scale), v16 = _mm512_set1_ps(v * scale);
         __m512 k = _mm512_setr_ps(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
         const __m512 sixteen = _mm512_set1_ps(16);
+        for (; i + 32 <= count; i += 32) {
+            __m512 k2 = _mm512_add_ps(k, sixteen);
+            Texels16 a = Fetch16<Sample, false>(k, u16, v16, du16, dv16, tex.wide16);
+            Texels16 b = Fetch16<Sample, false>(k2, u16, v16, du16, dv16, tex.wide16);
+            Put16<Blend, Sample != SampleNone, Tinted>(dst + i, a, tint16);
+            Put16<Blend, Sample != SampleNone, Tinted>(dst + i + 16, b, tint16);
+            k = _mm512_add_ps(k2, sixteen);
+        }
         for (; i + 16 <= count; i += 16) {
             Block16<Blend, Sample, Tinted, false>(dst + i, k, u16, v16, du16, dv16, tex.wide16, tint16, 16);
             k = _mm512_add_ps(k, sixteen);
@@ -854,7 +935,7 @@ void DrawSpan(uint32_t* dst, int count, float u, float du, float v, float dv, co
     if (i < count) Block4<Blend, Sample, Tinted, true>(dst + i, k, u4, v4, du4, dv4, tex.narrow, tint, count - i);
 }
 
-BatchTexture MakeBatchTexture(const uint32_t* texels, int width, int height)
+BatchTexture MakeBatchTexture(const uint32_t* texels, int width, int height, const uint32_t* quads)
 {
     BatchTexture tex;
     tex.narrow = MakeSpanTexture(texels, width, height);
@@ -862,7 +943,7 @@ BatchTexture MakeBatchTexture(const uint32_t* texels, int width, int height)
     tex.wide = MakeWideTexture(tex.narrow);
 #endif
 #if RASTER_LEVEL >= 3
-    tex.wide16 = MakeTexture16(tex.narrow);
+    tex.wide16 = MakeTexture16(tex.narrow, quads);
 #endif
     return tex;
 }
@@ -886,7 +967,7 @@ struct BatchTexture {
     SpanTexture narrow;
 };
 
-BatchTexture MakeBatchTexture(const uint32_t* texels, int width, int height)
+BatchTexture MakeBatchTexture(const uint32_t* texels, int width, int height, const uint32_t*)
 {
     BatchTexture tex;
     tex.narrow = SpanTexture{texels, width, height, std::max(width - 2, 0), std::max(height - 2, 0)};
@@ -1193,13 +1274,13 @@ void DrawBandWith(const RasterTarget& target, const SoftTexture* textures, int t
 {
     for (int b = 0; b < batchCount; b++) {
         const QuadBatch& batch = batches[b];
-        BatchTexture tex = MakeBatchTexture(nullptr, 1, 1);
+        BatchTexture tex = MakeBatchTexture(nullptr, 1, 1, nullptr);
         int sample = SampleNone;
         if (batch.texture != 0) {
             if (batch.texture <= 0 || batch.texture > textureCount || !textures[batch.texture - 1].used)
                 continue;  // a texture that is gone draws nothing
             const SoftTexture& t = textures[batch.texture - 1];
-            tex = MakeBatchTexture(t.texels.data(), t.width, t.height);
+            tex = MakeBatchTexture(t.texels.data(), t.width, t.height, t.quads.empty() ? nullptr : t.quads.data());
             // A texture one texel thin has nothing to blend across; it is sampled as it is.
             sample = t.filtered && t.width > 1 && t.height > 1 ? SampleBilinear : SampleNearest;
         }
