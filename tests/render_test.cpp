@@ -659,27 +659,16 @@ TEST_F(SoftwareBackendTest, BandsThreadsAndEveryBuildDrawTheSamePicture)
     SoftwareRasterUse(best);
 }
 
-// Spans long enough for every block width of every build, on textures changed after they were made,
-// and on textures made while a narrower build was in use (which keep none of the widest build's own
-// filter data): every build still draws exactly what the plain one does.
+// Spans long enough for every block width of every build, drawn heavily enough from a small texture
+// for the widest build to keep its own filter data for it, then again after the texture changed, and
+// lightly from a large texture, which gets none: every build draws exactly what the plain one does.
 TEST_F(SoftwareBackendTest, LongSpansAndChangedTexturesDrawTheSamePictureInEveryBuild)
 {
     const int width = 220, height = 160;
     SoftwareBackend.Shutdown();
     ASSERT_TRUE(SoftwareBackend.Init(nullptr, width, height));
     const RasterBuild best = SoftwareRasterBest();
-    std::vector<Pixel> texels(16 * 16), patch(5 * 7);
-    for (int i = 0; i < 256; i++) texels[i] = (Pixel)(i * 0x0A0B0C0Du) ^ ((Pixel)(i % 5) << 28);
-    for (int i = 0; i < 35; i++) patch[i] = 0x80FF2000u + (Pixel)i * 0x00000707u;
-    int smooth = SoftwareBackend.CreateTexture(16, 16, texels.data(), true);
-    int sharp = SoftwareBackend.CreateTexture(16, 16, texels.data(), false);
-    SoftwareBackend.UpdateTexture(smooth, 4, 6, 5, 7, patch.data());
-    SoftwareRasterUse(RasterBuild::Avx2);
-    int older = SoftwareBackend.CreateTexture(16, 16, texels.data(), true);
-    SoftwareRasterUse(best);
-    const Scene scenes[2] = {MakeScene(smooth, sharp, 120, width, 8, 110), MakeScene(older, sharp, 120, width, 8, 110)};
-
-    for (const Scene& scene : scenes) {
+    auto expectEveryBuildAgrees = [&](const Scene& scene, const char* what) {
         std::vector<Pixel> plain;
         for (RasterBuild build : {RasterBuild::Plain, RasterBuild::Sse41, RasterBuild::Avx2, RasterBuild::Avx512}) {
             if (build > best) continue;
@@ -689,13 +678,27 @@ TEST_F(SoftwareBackendTest, LongSpansAndChangedTexturesDrawTheSamePictureInEvery
                                    (int)scene.batches.size());
             std::vector<Pixel> picture(width * height);
             SoftwareBackend.GrabPixels(0, 0, width, height, picture.data());
+            SoftwareBackend.Present(false);
             if (build == RasterBuild::Plain)
                 plain = picture;
             else
-                EXPECT_EQ(picture, plain) << "build " << (int)build;
+                EXPECT_EQ(picture, plain) << what << ", build " << (int)build;
         }
         SoftwareRasterUse(best);
-    }
+    };
+
+    std::vector<Pixel> texels(16 * 16), patch(5 * 7), large(1024 * 1024);
+    for (int i = 0; i < 256; i++) texels[i] = (Pixel)(i * 0x0A0B0C0Du) ^ ((Pixel)(i % 5) << 28);
+    for (int i = 0; i < 35; i++) patch[i] = 0x80FF2000u + (Pixel)i * 0x00000707u;
+    for (size_t i = 0; i < large.size(); i++) large[i] = (Pixel)(i * 0x9E3779B1u);
+    int smooth = SoftwareBackend.CreateTexture(16, 16, texels.data(), true);
+    int sharp = SoftwareBackend.CreateTexture(16, 16, texels.data(), false);
+    int big = SoftwareBackend.CreateTexture(1024, 1024, large.data(), true);
+    const Scene heavy = MakeScene(smooth, sharp, 120, width, 8, 110);
+    expectEveryBuildAgrees(heavy, "heavy");
+    SoftwareBackend.UpdateTexture(smooth, 4, 6, 5, 7, patch.data());
+    expectEveryBuildAgrees(heavy, "changed");
+    expectEveryBuildAgrees(MakeScene(big, sharp, 40, width, 8, 50), "light");
 }
 
 }  // namespace

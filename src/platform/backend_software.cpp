@@ -5,9 +5,14 @@
 // horizontal bands; each band replays every quad clipped to itself, so the order of drawing at any one
 // pixel is the order of submission, and the picture does not depend on the number of threads.
 #include <SDL.h>
+#include <sys/mman.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -22,6 +27,7 @@ namespace {
 
 constexpr int MaxTextureSide = 16384;
 constexpr int MaxQuadSide = 2048;       // larger filtered textures are not given filter neighbourhoods
+constexpr double HeavyDrawing = 2.0;    // see NoteHeavyTextures
 constexpr int MaxWorkers = 7;           // besides the calling thread
 constexpr int BandsPerThread = 4;       // more bands than threads, so an uneven picture still shares out
 constexpr int ThreadedQuadMinimum = 64; // fewer quads are drawn on the calling thread alone
@@ -65,6 +71,31 @@ SoftTexture* FindTexture(int texture)
 {
     if (texture <= 0 || texture > (int)Textures.size() || !Textures[texture - 1].used) return nullptr;
     return &Textures[texture - 1];
+}
+
+bool FilterQuadsWanted(const SoftTexture& t)
+{
+    return t.filtered && t.width > 1 && t.height > 1 && t.width <= MaxQuadSide && t.height <= MaxQuadSide &&
+           Build == RasterBuild::Avx512;
+}
+
+// Filter neighbourhoods take four times a texture's memory and time to make, which a game drawing a
+// few hundred sprites would only pay for at start: a texture gets them once a single frame draws at
+// least HeavyDrawing times its texel count from it.
+void NoteHeavyTextures(const QuadVertex* vertices, const QuadBatch* batches, int batchCount)
+{
+    for (int b = 0; b < batchCount; b++) {
+        SoftTexture* t = FindTexture(batches[b].texture);
+        if (!t || t->quads || !FilterQuadsWanted(*t)) continue;
+        for (int q = batches[b].firstQuad; q < batches[b].firstQuad + batches[b].quadCount; q++) {
+            const QuadVertex* v = vertices + (size_t)q * 4;
+            // Half the cross product of the diagonals is the area of any quad.
+            float cross = (v[2].x - v[0].x) * (v[3].y - v[1].y) - (v[2].y - v[0].y) * (v[3].x - v[1].x);
+            t->drawnThisFrame += 0.5 * std::fabs((double)cross);
+        }
+        if (t->drawnThisFrame >= HeavyDrawing * (double)t->width * t->height)
+            BuildFilterQuads(*t, 0, 0, t->width, t->height);
+    }
 }
 
 void ClearRows(int top, int bottom)
@@ -261,8 +292,8 @@ int SoftCreateTexture(int width, int height, const uint32_t* pixels, bool filter
         t.texels.assign(pixels, pixels + (size_t)width * height);
     else
         t.texels.assign((size_t)width * height, 0);
-    t.quads.clear();
-    BuildFilterQuads(t, 0, 0, width, height);
+    t.quads.reset();
+    t.drawnThisFrame = 0;
     return (int)slot + 1;
 }
 
@@ -275,7 +306,7 @@ void SoftUpdateTexture(int texture, int x, int y, int width, int height, const u
     for (int row = top; row < bottom; row++)
         std::memcpy(&t->texels[(size_t)row * t->width + left], pixels + (size_t)(row - y) * width + (left - x),
                     sizeof(uint32_t) * std::max(right - left, 0));
-    if (right > left && bottom > top) BuildFilterQuads(*t, left, top, right, bottom);
+    if (t->quads && right > left && bottom > top) BuildFilterQuads(*t, left, top, right, bottom);
 }
 
 void SoftDeleteTexture(int texture)
@@ -306,6 +337,7 @@ void SoftSubmit(const QuadVertex* vertices, int quadCount, const QuadBatch* batc
     }
     if (!fitted.empty()) batches = fitted.data();
     DrawCalls += batchCount;
+    if (Build == RasterBuild::Avx512) NoteHeavyTextures(vertices, batches, batchCount);
     if (Pool.threads.empty() || quadCount < ThreadedQuadMinimum) {
         DrawBand(vertices, batches, batchCount, 0, BackHeight);
         ClearPending = false;
@@ -335,6 +367,7 @@ void SoftPresent(bool vsync)
 {
     LastDrawCalls = DrawCalls;
     DrawCalls = 0;
+    for (SoftTexture& t : Textures) t.drawnThisFrame = 0;
     ApplyPendingClear();
     if (!Window || !BackPixels) return;
     if (WindowTarget) {
@@ -383,18 +416,29 @@ int SoftDrawCallsLastFrame() { return LastDrawCalls; }
 
 }  // namespace
 
+void UnmapWords::operator()(uint32_t* words) const
+{
+    munmap(words, bytes);
+}
+
 void BuildFilterQuads(SoftTexture& t, int left, int top, int right, int bottom)
 {
-    const bool wanted = t.filtered && t.width > 1 && t.height > 1 && t.width <= MaxQuadSide &&
-                        t.height <= MaxQuadSide && Build == RasterBuild::Avx512;
-    if (!wanted) {
-        t.quads.clear();
-        t.quads.shrink_to_fit();
+    if (!FilterQuadsWanted(t)) {
+        t.quads.reset();
         return;
     }
-    const size_t size = (size_t)t.width * t.height * 4;
-    if (t.quads.size() != size) {
-        t.quads.assign(size, 0);
+    // Fresh memory is zeroed already: clear texels need no writing there, so unused parts of an atlas
+    // page never take memory.
+    const bool fresh = !t.quads;
+    if (fresh) {
+        const size_t bytes = (size_t)t.width * t.height * 16;
+        void* memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (memory == MAP_FAILED) return;  // drawn without them, a little slower
+#if defined(MADV_HUGEPAGE)
+        // Large pages where the system allows: a few faults instead of one every 4 kB as it fills.
+        madvise(memory, bytes, MADV_HUGEPAGE);
+#endif
+        t.quads = std::unique_ptr<uint32_t[], UnmapWords>((uint32_t*)memory, UnmapWords{bytes});
         left = top = 0;
         right = t.width;
         bottom = t.height;
@@ -407,11 +451,33 @@ void BuildFilterQuads(SoftTexture& t, int left, int top, int right, int bottom)
     for (int y = top; y < bottom; y++) {
         const uint32_t* row = &t.texels[(size_t)y * t.width];
         const uint32_t* next = &t.texels[(size_t)std::min(y + 1, t.height - 1) * t.width];
-        for (int x = left; x < right; x++) {
+        uint32_t* entries = &t.quads[(size_t)y * t.width * 4];
+        int x = left;
+#if defined(__SSE2__)
+        // Four neighbourhoods at a time: interleaving the bytes of a row with the row one texel on gives
+        // two texels' left-right pairs in each half.
+        for (; x + 4 < t.width && x + 4 <= right; x += 4) {
+            const __m128i a = _mm_loadu_si128((const __m128i*)(row + x));
+            const __m128i b = _mm_loadu_si128((const __m128i*)(row + x + 1));
+            const __m128i c = _mm_loadu_si128((const __m128i*)(next + x));
+            const __m128i d = _mm_loadu_si128((const __m128i*)(next + x + 1));
+            const __m128i any = _mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d));
+            if (fresh && _mm_movemask_epi8(_mm_cmpeq_epi8(any, _mm_setzero_si128())) == 0xFFFF) continue;
+            const __m128i top01 = _mm_unpacklo_epi8(a, b), top23 = _mm_unpackhi_epi8(a, b);
+            const __m128i bottom01 = _mm_unpacklo_epi8(c, d), bottom23 = _mm_unpackhi_epi8(c, d);
+            __m128i* out = (__m128i*)(entries + (size_t)x * 4);
+            _mm_storeu_si128(out, _mm_unpacklo_epi64(top01, bottom01));
+            _mm_storeu_si128(out + 1, _mm_unpackhi_epi64(top01, bottom01));
+            _mm_storeu_si128(out + 2, _mm_unpacklo_epi64(top23, bottom23));
+            _mm_storeu_si128(out + 3, _mm_unpackhi_epi64(top23, bottom23));
+        }
+#endif
+        for (; x < right; x++) {
             // Past the last column or row the edge repeats; the filter never weighs those.
             const int x1 = std::min(x + 1, t.width - 1);
             const uint32_t corner[4] = {row[x], row[x1], next[x], next[x1]};
-            uint8_t* out = (uint8_t*)&t.quads[((size_t)y * t.width + x) * 4];
+            if (fresh && (corner[0] | corner[1] | corner[2] | corner[3]) == 0) continue;
+            uint8_t* out = (uint8_t*)(entries + (size_t)x * 4);
             for (int half = 0; half < 2; half++)
                 for (int c = 0; c < 4; c++) {
                     out[half * 8 + c * 2] = (uint8_t)(corner[half * 2] >> (8 * c));

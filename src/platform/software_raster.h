@@ -1,9 +1,17 @@
 // software_raster.h -- what the software back end shares with its rasterizer builds
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "render_backend.h"
+
+// Gives memory mapped for the filter neighbourhoods back to the system.
+struct UnmapWords {
+    size_t bytes = 0;
+    void operator()(uint32_t* words) const;
+};
 
 struct SoftTexture {
     bool used = false;
@@ -12,12 +20,15 @@ struct SoftTexture {
     std::vector<uint32_t> texels;
     // For a filtered texture, every texel's filter neighbourhood (itself, the texel to its right, and
     // those two of the next row) in 16 bytes, each channel's left and right byte side by side: the
-    // widest rasterizer build fetches it with one load a pixel. Empty where not worth it.
-    std::vector<uint32_t> quads;
+    // widest rasterizer build fetches it with one load a pixel. Null where that build is not in use.
+    // The memory comes zeroed from the system and clear texels are not written, so the untouched part
+    // of an atlas page takes no memory.
+    std::unique_ptr<uint32_t[], UnmapWords> quads;
+    double drawnThisFrame = 0;  // pixels drawn from it since the last present, while it has none
 };
 
-// Brings the texture's neighbourhoods up to date after its texels in [left, right) x [top, bottom)
-// changed: made whole where the build in use fetches them, emptied where it does not.
+// Makes the texture's neighbourhoods, or brings them up to date after its texels in [left, right) x
+// [top, bottom) changed; empties them where the build in use does not fetch them.
 void BuildFilterQuads(SoftTexture& texture, int left, int top, int right, int bottom);
 
 struct RasterTarget {

@@ -1280,7 +1280,7 @@ void DrawBandWith(const RasterTarget& target, const SoftTexture* textures, int t
             if (batch.texture <= 0 || batch.texture > textureCount || !textures[batch.texture - 1].used)
                 continue;  // a texture that is gone draws nothing
             const SoftTexture& t = textures[batch.texture - 1];
-            tex = MakeBatchTexture(t.texels.data(), t.width, t.height, t.quads.empty() ? nullptr : t.quads.data());
+            tex = MakeBatchTexture(t.texels.data(), t.width, t.height, t.quads.get());
             // A texture one texel thin has nothing to blend across; it is sampled as it is.
             sample = t.filtered && t.width > 1 && t.height > 1 ? SampleBilinear : SampleNearest;
         }
