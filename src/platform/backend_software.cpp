@@ -427,10 +427,7 @@ void BuildFilterQuads(SoftTexture& t, int left, int top, int right, int bottom)
         t.quads.reset();
         return;
     }
-    // Fresh memory is zeroed already: clear texels need no writing there, so unused parts of an atlas
-    // page never take memory.
-    const bool fresh = !t.quads;
-    if (fresh) {
+    if (!t.quads) {
         const size_t bytes = (size_t)t.width * t.height * 16;
         void* memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (memory == MAP_FAILED) return;  // drawn without them, a little slower
@@ -461,10 +458,11 @@ void BuildFilterQuads(SoftTexture& t, int left, int top, int right, int bottom)
             const __m128i b = _mm_loadu_si128((const __m128i*)(row + x + 1));
             const __m128i c = _mm_loadu_si128((const __m128i*)(next + x));
             const __m128i d = _mm_loadu_si128((const __m128i*)(next + x + 1));
-            const __m128i any = _mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d));
-            if (fresh && _mm_movemask_epi8(_mm_cmpeq_epi8(any, _mm_setzero_si128())) == 0xFFFF) continue;
-            const __m128i top01 = _mm_unpacklo_epi8(a, b), top23 = _mm_unpackhi_epi8(a, b);
-            const __m128i bottom01 = _mm_unpacklo_epi8(c, d), bottom23 = _mm_unpackhi_epi8(c, d);
+            const __m128i bias = _mm_set1_epi8((char)0x80);
+            const __m128i top01 = _mm_xor_si128(_mm_unpacklo_epi8(a, b), bias);
+            const __m128i top23 = _mm_xor_si128(_mm_unpackhi_epi8(a, b), bias);
+            const __m128i bottom01 = _mm_xor_si128(_mm_unpacklo_epi8(c, d), bias);
+            const __m128i bottom23 = _mm_xor_si128(_mm_unpackhi_epi8(c, d), bias);
             __m128i* out = (__m128i*)(entries + (size_t)x * 4);
             _mm_storeu_si128(out, _mm_unpacklo_epi64(top01, bottom01));
             _mm_storeu_si128(out + 1, _mm_unpackhi_epi64(top01, bottom01));
@@ -476,12 +474,11 @@ void BuildFilterQuads(SoftTexture& t, int left, int top, int right, int bottom)
             // Past the last column or row the edge repeats; the filter never weighs those.
             const int x1 = std::min(x + 1, t.width - 1);
             const uint32_t corner[4] = {row[x], row[x1], next[x], next[x1]};
-            if (fresh && (corner[0] | corner[1] | corner[2] | corner[3]) == 0) continue;
             uint8_t* out = (uint8_t*)(entries + (size_t)x * 4);
             for (int half = 0; half < 2; half++)
                 for (int c = 0; c < 4; c++) {
-                    out[half * 8 + c * 2] = (uint8_t)(corner[half * 2] >> (8 * c));
-                    out[half * 8 + c * 2 + 1] = (uint8_t)(corner[half * 2 + 1] >> (8 * c));
+                    out[half * 8 + c * 2] = (uint8_t)(corner[half * 2] >> (8 * c)) ^ 0x80;
+                    out[half * 8 + c * 2 + 1] = (uint8_t)(corner[half * 2 + 1] >> (8 * c)) ^ 0x80;
                 }
         }
     }

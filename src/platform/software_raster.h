@@ -19,10 +19,9 @@ struct SoftTexture {
     int width = 0, height = 0;
     std::vector<uint32_t> texels;
     // For a filtered texture, every texel's filter neighbourhood (itself, the texel to its right, and
-    // those two of the next row) in 16 bytes, each channel's left and right byte side by side: the
-    // widest rasterizer build fetches it with one load a pixel. Null where that build is not in use.
-    // The memory comes zeroed from the system and clear texels are not written, so the untouched part
-    // of an atlas page takes no memory.
+    // those two of the next row) in 16 bytes, each channel's left and right byte side by side and less
+    // 128 (signed bytes for the multiply-adds): the widest rasterizer build fetches it with one load a
+    // pixel. Null where that build is not in use, or the texture is not drawn from heavily.
     std::unique_ptr<uint32_t[], UnmapWords> quads;
     double drawnThisFrame = 0;  // pixels drawn from it since the last present, while it has none
 };

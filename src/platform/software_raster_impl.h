@@ -742,6 +742,11 @@ RASTER_INLINE void Put16(uint32_t* dst, Texels16 texels, __m512i tint)
 // the byte multiply-adds take, instead of two 8-byte loads and a shuffle. Registers a, b, c and d hold
 // pixels (0, 4, 8, 12), (1, 5, 9, 13), (2, 6, 10, 14) and (3, 7, 11, 15), one to a 128-bit lane, so
 // that pairing a with b and c with d gives Texels16's order.
+//
+// The neighbourhoods hold each channel less 128, as signed bytes, so the weights can be the unsigned
+// (128 - w, w): filtering across is then one multiply-add and one rounding shift,
+// ((a - 128) (128 - w) + (b - 128) w + 64) >> 7 = FilterAcross(a, b) - 128 exactly, and filtering down
+// the same way is Lerp7 less 128; the 128 goes back on at the end. The same numbers as FetchInside.
 template <bool ClampIndex>
 RASTER_INLINE Texels16 FetchQuads(__m512 u, __m512 v, const Texture16& t)
 {
@@ -758,20 +763,21 @@ RASTER_INLINE Texels16 FetchQuads(__m512 u, __m512 v, const Texture16& t)
     }
     alignas(64) int at[16];
     _mm512_store_si512((__m512i*)at, TexelIndex(u0, v0, t.quadPitchAndOne));
+    // Read back as sixteen plain loads, which costs less than taking each lane out of the register.
+    const int* index = at;
+    asm("" : "+r"(index) : "m"(at));
     const uint32_t* q = t.quads;
     auto gather4 = [&](int a, int b, int c, int d) {
-        __m512i r = _mm512_castsi128_si512(_mm_loadu_si128((const __m128i*)(q + at[a])));
-        r = _mm512_inserti32x4(r, _mm_loadu_si128((const __m128i*)(q + at[b])), 1);
-        r = _mm512_inserti32x4(r, _mm_loadu_si128((const __m128i*)(q + at[c])), 2);
-        return _mm512_inserti32x4(r, _mm_loadu_si128((const __m128i*)(q + at[d])), 3);
+        __m512i r = _mm512_castsi128_si512(_mm_loadu_si128((const __m128i*)(q + index[a])));
+        r = _mm512_inserti32x4(r, _mm_loadu_si128((const __m128i*)(q + index[b])), 1);
+        r = _mm512_inserti32x4(r, _mm_loadu_si128((const __m128i*)(q + index[c])), 2);
+        return _mm512_inserti32x4(r, _mm_loadu_si128((const __m128i*)(q + index[d])), 3);
     };
-    __m512i across = _mm512_or_si512(_mm512_slli_epi32(wu, 8), _mm512_sub_epi32(low7, wu));
+    __m512i across = _mm512_or_si512(_mm512_slli_epi32(wu, 8), _mm512_sub_epi32(_mm512_set1_epi32(128), wu));
     auto filter = [&](__m512i quads, int pixel) {
         const __m512i pick = _mm512_set1_epi16((short)((pixel * 4) | ((pixel * 4 + 1) << 8)));
         __m512i weights = _mm512_shuffle_epi8(across, pick);
-        __m512i sum = _mm512_maddubs_epi16(quads, weights);
-        sum = _mm512_add_epi16(sum, _mm512_and_si512(quads, _mm512_set1_epi16(0xFF)));
-        return _mm512_mulhrs_epi16(sum, _mm512_set1_epi16(256));
+        return _mm512_mulhrs_epi16(_mm512_maddubs_epi16(weights, quads), _mm512_set1_epi16(256));
     };
     __m512i a = filter(gather4(0, 4, 8, 12), 0);
     __m512i b = filter(gather4(1, 5, 9, 13), 1);
@@ -783,7 +789,8 @@ RASTER_INLINE Texels16 FetchQuads(__m512 u, __m512 v, const Texture16& t)
     __m512i c = filter(gather4(2, 6, 10, 14), 2);
     __m512i d = filter(gather4(3, 7, 11, 15), 3);
     __m512i last = Lerp7(_mm512_unpacklo_epi64(c, d), _mm512_unpackhi_epi64(c, d), _mm512_shuffle_epi8(wv, lastPixels));
-    return Texels16{first, last};
+    const __m512i bias = _mm512_set1_epi16(128);
+    return Texels16{_mm512_add_epi16(first, bias), _mm512_add_epi16(last, bias)};
 }
 
 // Sixteen pixels of a span from pixel k on, as Block8; a masked block touches only the first inside.
