@@ -504,15 +504,14 @@ RASTER_INLINE __m512i Div255(__m512i x)
 }
 
 // A pattern of sixteen bytes repeated in every 128-bit lane, for the in-lane byte shuffles.
-RASTER_INLINE __m512i EveryLane(__m256i pattern)
+RASTER_INLINE __m512i EveryLane(__m128i pattern)
 {
-    return _mm512_broadcast_i32x4(_mm256_castsi256_si128(pattern));
+    return _mm512_broadcast_i32x4(pattern);
 }
 
 RASTER_INLINE __m512i SpreadAlpha(__m512i x)
 {
-    const __m512i alphaLanes = EveryLane(_mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15,
-                                                          6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15));
+    const __m512i alphaLanes = EveryLane(_mm_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15));
     return _mm512_shuffle_epi8(x, alphaLanes);
 }
 
@@ -671,11 +670,22 @@ RASTER_INLINE Texels16 FetchBilinear(__m512 u, __m512 v, const Texture16& t)
     return Texels16{first, last};
 }
 
+// Byte shuffles spreading a 16-bit value of each lane's first two pixels (pixels 0, 1 | 4, 5 | ...) over
+// their four channels, and of its last two (2, 3 | 6, 7 | ...): the orders of Texels16's halves.
+RASTER_INLINE __m512i FirstPixelsOfLanes()
+{
+    return EveryLane(_mm_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5));
+}
+
+RASTER_INLINE __m512i LastPixelsOfLanes()
+{
+    return EveryLane(_mm_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13));
+}
+
 // As the eight-pixel FilterAcross.
 RASTER_INLINE __m512i FilterAcross(__m512i pairs, __m512i weights)
 {
-    const __m512i interleave = EveryLane(_mm256_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15,
-                                                          0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15));
+    const __m512i interleave = EveryLane(_mm_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15));
     __m512i mixed = _mm512_shuffle_epi8(pairs, interleave);
     __m512i sum = _mm512_maddubs_epi16(mixed, weights);
     sum = _mm512_add_epi16(sum, _mm512_and_si512(mixed, _mm512_set1_epi16(0xFF)));
@@ -701,10 +711,7 @@ RASTER_INLINE Texels16 FetchInside(__m512 u, __m512 v, const Texture16& t)
     _mm512_store_si512((__m512i*)at, TexelIndex(u0, v0, t.pitchAndOne));
     const uint32_t* top = t.texels;
     const uint32_t* bottom = t.texels + t.width;
-    const __m512i firstPixels = EveryLane(_mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5,
-                                                           0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5));
-    const __m512i lastPixels = EveryLane(_mm256_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13,
-                                                          8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13));
+    const __m512i firstPixels = FirstPixelsOfLanes(), lastPixels = LastPixelsOfLanes();
     __m512i across = _mm512_or_si512(_mm512_slli_epi32(wu, 8), _mm512_sub_epi32(low7, wu));
     __m512i acrossFirst = _mm512_shuffle_epi8(across, firstPixels);
     __m512i top01 = FilterAcross(LoadFirstPairs(top, at), acrossFirst);
@@ -781,10 +788,7 @@ RASTER_INLINE Texels16 FetchQuads(__m512 u, __m512 v, const Texture16& t)
     };
     __m512i a = filter(gather4(0, 4, 8, 12), 0);
     __m512i b = filter(gather4(1, 5, 9, 13), 1);
-    const __m512i firstPixels = EveryLane(_mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5,
-                                                           0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5));
-    const __m512i lastPixels = EveryLane(_mm256_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13,
-                                                          8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13));
+    const __m512i firstPixels = FirstPixelsOfLanes(), lastPixels = LastPixelsOfLanes();
     __m512i first = Lerp7(_mm512_unpacklo_epi64(a, b), _mm512_unpackhi_epi64(a, b), _mm512_shuffle_epi8(wv, firstPixels));
     __m512i c = filter(gather4(2, 6, 10, 14), 2);
     __m512i d = filter(gather4(3, 7, 11, 15), 3);
