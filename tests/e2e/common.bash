@@ -106,6 +106,18 @@ point() { refresh_window; xdotool mousemove --window "$WIN" $(( $1 * 800 / 1280 
 click_at() { point "$1" "$2"; xdotool click 1; sleep 0.5; }
 hold() { focus; xdotool keydown "$1"; sleep 0.5; xdotool keyup "$1"; }
 
+# enter_name NAME: clears the name entry's field and types NAME. The entry takes one Backspace a frame
+# however many came, so each is held for a few frames on its own; a second round clears what a first
+# round sent before the entry opened left standing.
+enter_name() {
+  local round i
+  focus
+  for round in 1 2; do
+    for i in $(seq 1 10); do xdotool keydown BackSpace; sleep 0.1; xdotool keyup BackSpace; sleep 0.05; done
+  done
+  type_text "$1"
+}
+
 # to_farewell KEYS: holds KEYS briefly as a person does (Escape on the title, alt+F4 anywhere), again if a
 # slow frame missed it, until the farewell window (640 x 480) is up.
 to_farewell() {

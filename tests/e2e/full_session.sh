@@ -53,8 +53,7 @@ sleep 3                    # the banner and its pause
 
 # The name entry: the record is written when Return ends it.
 for attempt in 1 2 3 4 5; do
-  key $(printf 'BackSpace %.0s' $(seq 1 16))
-  type_text "Sanitized"
+  enter_name "Sanitized"
   sleep 1
   key Return
   for _ in $(seq 1 30); do [ -s "$SCORES" ] && break; sleep 0.2; done

@@ -67,8 +67,7 @@ sleep 20
 keyup Left
 for attempt in 1 2 3 4 5 6; do
   sleep 5
-  key BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
-  type_text "Tester"
+  enter_name "Tester"
   key Return
   sleep 1
   [ -s "$SCORES" ] && break

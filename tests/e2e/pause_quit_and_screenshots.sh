@@ -38,8 +38,7 @@ quit_run() {
   hold Down                 # Quit
   hold space                # chosen
   sleep 2.5                 # the banner and its pause
-  key BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
-  type_text "$1"
+  enter_name "$1"
 }
 
 quit_run Quitter

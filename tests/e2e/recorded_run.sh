@@ -17,8 +17,7 @@ keyup Left
 # The run ends with a hit; the name entry waits behind a 1.5 s pause. Give the rocks time, then type.
 for attempt in 1 2 3 4 5 6; do
   sleep 5
-  key BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
-  type_text "Tester"
+  enter_name "Tester"
   key Return
   sleep 1
   [ -s "$SCORES" ] && break
