@@ -54,7 +54,8 @@ for target in fields setup scores image sound song; do
   # New inputs go to a scratch copy: the corpus in the tree keeps only seeds and regression cases.
   work="$(mktemp -d "/tmp/vp-fuzz-corpus-$target.XXXX")"
   log="build-fuzz/findings/$target.log"
-  if ! build-fuzz/fuzz_"$target" -max_total_time="$fuzz_seconds" -timeout=25 -rss_limit_mb=2048 \
+  # No single allocation may pass 1 GB: a few hostile bytes must not be able to ask for more.
+  if ! build-fuzz/fuzz_"$target" -max_total_time="$fuzz_seconds" -timeout=25 -rss_limit_mb=2048 -malloc_limit_mb=1024 \
       -dict="$root/tests/fuzz/dict/$target.dict" -artifact_prefix="$root/build-fuzz/findings/$target-" -print_final_stats=1 \
       "$work" "$root/tests/fuzz/corpus/$target" >"$log" 2>&1; then
     tail -n 60 "$log"

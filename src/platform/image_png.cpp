@@ -8,14 +8,38 @@
 #include "render_front.h"
 #include "system.h"
 
+namespace {
+
+constexpr size_t MaxPngFileBytes = 128u << 20;  // far above any picture the game has
+
+// Whether every chunk up to the end marker lies within the file. libpng allocates a chunk's buffer
+// from the length the chunk claims before it finds the data missing, so a few damaged bytes claiming
+// two gigabytes would cost that much memory; such a file is refused before libpng sees it.
+bool ChunksFitFile(const std::string& bytes)
+{
+    size_t at = 8;  // past the signature
+    while (at + 12 <= bytes.size()) {
+        const unsigned char* chunk = (const unsigned char*)bytes.data() + at;
+        const size_t length = (size_t)chunk[0] << 24 | (size_t)chunk[1] << 16 | (size_t)chunk[2] << 8 | chunk[3];
+        if (length > bytes.size() - at - 12) return false;
+        if (std::memcmp(chunk + 4, "IEND", 4) == 0) return true;
+        at += 12 + length;
+    }
+    return true;  // a file cut short is libpng's to refuse
+}
+
+}  // namespace
+
 // Reads any PNG (palette, grey, 16-bit, with or without transparency) as 0xAARRGGBB pixels.
 // Damaged files, files that are not PNG and absurd sizes give false and touch nothing.
 bool ReadPngFile(const std::string& path, int& width, int& height, std::vector<Pixel>& pixels)
 {
+    const SysTextFile file = SysReadTextCapped(SysReadPath(path), MaxPngFileBytes);
+    if (!file.readable || file.oversized || !ChunksFitFile(file.text)) return false;
     png_image image;
     std::memset(&image, 0, sizeof(image));
     image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, SysReadPath(path).c_str())) return false;
+    if (!png_image_begin_read_from_memory(&image, file.text.data(), file.text.size())) return false;
     if (image.width == 0 || image.height == 0 || image.width > (png_uint_32)MaxImageSide ||
         image.height > (png_uint_32)MaxImageSide ||
         (uint64_t)image.width * image.height > (uint64_t)MaxImageSide * MaxImageSide / 4) {
