@@ -59,9 +59,10 @@ game_stacks() {
       timeout 30 gdb -p "$GAME_PID" -batch -ex 'thread apply all bt 12' 2>/dev/null | grep -E '^(#|Thread)'; }
 }
 
+# Up to 120 s, as the loading waits: a starved X server shows a window as slowly as it draws one.
 wait_for_window() {
   local i
-  local deadline=$((SECONDS + 60))
+  local deadline=$((SECONDS + 120))
   while [ $SECONDS -lt $deadline ]; do
     WIN=$(window_id) && return 0
     kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended before its window appeared"
