@@ -724,6 +724,8 @@ RASTER_INLINE Texels16 FetchInside(__m512 u, __m512 v, const Texture16& t)
     return Texels16{first, last};
 }
 
+// Sixteen pixels' texels from pixel k on, by the texture's sampling; Block16 and the span's paired
+// blocks both fetch through it.
 template <int Sample, bool Masked>
 RASTER_INLINE Texels16 Fetch16(__m512 k, __m512 u0, __m512 v0, __m512 du, __m512 dv, const Texture16& tex)
 {
@@ -803,21 +805,13 @@ RASTER_INLINE void Block16(uint32_t* dst, __m512 k, __m512 u0, __m512 v0, __m512
                            __m512i tint, int inside)
 {
     constexpr bool Textured = Sample != SampleNone;
-    Texels16 texels{_mm512_setzero_si512(), _mm512_setzero_si512()};
-    __m512 u = _mm512_add_ps(u0, _mm512_mul_ps(du, k)), v = _mm512_add_ps(v0, _mm512_mul_ps(dv, k));
-    if constexpr (Sample == SampleNearest)
-        texels = Widen(FetchNearest(u, v, tex));
-    else if constexpr (Sample == SampleBilinear)
-        texels = FetchBilinear(u, v, tex);
-    else if constexpr (Sample == SampleInside)
-        texels = tex.quads ? FetchQuads<Masked>(u, v, tex) : FetchInside<Masked>(u, v, tex);
+    const Texels16 texels = Fetch16<Sample, Masked>(k, u0, v0, du, dv, tex);
     if constexpr (Masked) {
         const __mmask16 keep = (__mmask16)((1u << inside) - 1);
         __m512i d = _mm512_maskz_loadu_epi32(keep, dst);
         _mm512_mask_storeu_epi32(dst, keep, Shade16<Blend, Textured, Tinted>(texels, d, tint));
     } else {
-        __m512i d = _mm512_loadu_si512(dst);
-        _mm512_storeu_si512(dst, Shade16<Blend, Textured, Tinted>(texels, d, tint));
+        Put16<Blend, Textured, Tinted>(dst, texels, tint);
     }
 }
 
