@@ -14,6 +14,7 @@
 #include "shell/setup_file.h"
 #include "shell/startup.h"
 #include "test_support.h"
+#include "util/settings.h"
 
 namespace fs = std::filesystem;
 
@@ -119,7 +120,7 @@ TEST_F(SetupFileTest, ReadsEveryKeyRule)
     for (const ReadCase& c : cases) {
         SCOPED_TRACE(c.name);
         ResetSettings();
-        EngineSettings[14] = 1;   // a driver line that matches nothing must leave this alone
+        EngineSettings[SettingAudioDriver] = 1;   // a driver line that matches nothing must leave this alone
         std::vector<int> settings(std::begin(EngineSettings), std::end(EngineSettings));
         std::vector<int> bindings(std::begin(ControlBindings), std::end(ControlBindings));
         for (const Change& change : c.changes)
@@ -169,8 +170,8 @@ TEST_F(SetupFileTest, SavesDefaultsExactly)
 
 TEST_F(SetupFileTest, SlowSystemAndEveryDriverAreListed)
 {
-    EngineSettings[7] = 1;
-    EngineSettings[14] = 1;
+    EngineSettings[SettingSlowSystem] = 1;
+    EngineSettings[SettingAudioDriver] = 1;
     SysChangeDir("252");
     SaveSetup();
     std::vector<std::string> lines;

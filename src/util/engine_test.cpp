@@ -10,7 +10,7 @@
 #include "shell/common_assets.h"
 #include "shell/debug_log.h"
 #include "shell/display_setup.h"
-#include "shell/setup_file.h"
+#include "util/settings.h"
 
 int TargetFrameRate = 60;
 
@@ -67,7 +67,7 @@ void ApplyEngineTestLimits(int best, int target)
     if (DrawLimits[1] < 1000) {
         DrawLimits[1] = 1000;
         TargetFrameRate = SlowTarget;
-        EngineSettings[7] = 1;
+        EngineSettings[SettingSlowSystem] = 1;
     }
     if (DrawLimits[2] < 500) {
         DrawLimits[2] = 500;
@@ -83,7 +83,7 @@ void ApplyEngineTestLimits(int best, int target)
 void RunEngineTest(int target, int scale)
 {
     OverlayOn = 0;
-    if (EngineSettings[7] == 1) {
+    if (EngineSettings[SettingSlowSystem] == 1) {
         target = SlowTarget;
     }
     TargetFrameRate = target;
