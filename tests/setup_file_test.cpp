@@ -183,6 +183,33 @@ TEST_F(SetupFileTest, SlowSystemAndEveryDriverAreListed)
         EXPECT_TRUE(has("; AudioDriver = " + name)) << name;
 }
 
+// Every value each row of the table can write comes back as itself, and nothing else changes. A
+// choice whose text is not read (OpenGL, False) must be the row's start value for this to hold.
+TEST_F(SetupFileTest, EveryRowReadsBackWhatItWrote)
+{
+    for (const SettingRow& row : SettingRows) {
+        std::vector<int> values;
+        for (const SettingChoice& choice : row.choices)
+            values.push_back(choice.value);
+        if (row.choices.empty())
+            values = {0, 1, row.start + 1, 250, 1366, INT_MAX};
+        for (int value : values) {
+            SCOPED_TRACE(std::string(row.key) + " " + std::to_string(value));
+            ResetSettings();
+            EngineSettings[row.entry] = value;
+            std::vector<int> saved(std::begin(EngineSettings), std::end(EngineSettings));
+
+            SysChangeDir("252");
+            SaveSetup();
+            ResetSettings();
+            SysChangeDir("..");
+            LoadSetup();
+
+            EXPECT_EQ(std::vector<int>(std::begin(EngineSettings), std::end(EngineSettings)), saved);
+        }
+    }
+}
+
 TEST_F(SetupFileTest, WrittenFileReadsBackTheSame)
 {
     struct Settings {
@@ -196,7 +223,8 @@ TEST_F(SetupFileTest, WrittenFileReadsBackTheSame)
         SCOPED_TRACE(s.width);
         ResetSettings();
         int values[] = {s.fullscreen, s.engine, s.width, s.height, s.slow, s.master, s.sound, s.music, s.driver};
-        const int entries[] = {1, 3, 5, 6, 7, 11, 12, 13, 14};
+        const int entries[] = {SettingFullScreen, SettingEngine, SettingWidth, SettingHeight, SettingSlowSystem,
+                               SettingMasterVolume, SettingSoundVolume, SettingMusicVolume, SettingAudioDriver};
         for (int i = 0; i < 9; ++i)
             EngineSettings[entries[i]] = values[i];
         for (int i = 0; i < 100; ++i)
