@@ -13,6 +13,8 @@
 #include "util/settings.h"
 #include "util/string_helpers.h"
 
+int SetupEngineGiven = 0;
+
 namespace {
 
 constexpr size_t SetupFileCap = 64 * 1024;   // a real one is under 2 kB
@@ -35,6 +37,8 @@ int ApplySetupLine(const std::string& line)
     std::string value = TrimText(GetField(line, "=", 2));
 
     if (const SettingRow* row = FindSettingRow(key)) {
+        if (row->entry == SettingEngine && NamesSettingChoice(*row, value))
+            SetupEngineGiven = 1;   // the player's file names the engine, OpenGL included
         std::string logText = ReadSettingValue(*row, value);
         if (!logText.empty())
             LogLine(logText);
@@ -50,6 +54,9 @@ int ApplySetupLine(const std::string& line)
         // Only the presence of the line counts: the value is a comment for the player.
         EngineSettings[SettingSlowSystem] = 1;
         LogLine("\tAssuming Emergency Slow System values.");
+    } else if (key == "FRAMESKIP") {
+        if (UpperText(TrimText(GetField(value, ";", 1))) == "OFF")   // the rest of the line is a comment
+            EngineSettings[SettingAllFramesChosen] = 1;
     } else if (key == "KEY") {
         int entry = ReadSettingNumber(TrimText(GetField(value, ",", 1)));
         int code = ReadSettingNumber(TrimText(GetField(value, ",", 2)));
@@ -64,6 +71,7 @@ int ApplySetupLine(const std::string& line)
 int LoadSetup()
 {
     int sawDriver = 0;
+    SetupEngineGiven = 0;
     std::string text;
     std::vector<std::string> problems;
     bool found = LoadPlayerFile(SetupFile, text, problems);
@@ -106,6 +114,8 @@ void SaveSetup()
     AppendSettingLines(SetupSection::Graphics, lines);
     if (EngineSettings[SettingSlowSystem] == 1)
         lines.push_back("ESS=1 ; This is a slow system, and things must run a wee bit slower for it.  Awww..");
+    else if (EngineSettings[SettingAllFramesChosen] == 1)
+        lines.push_back("Frameskip = Off ; chosen in the settings: every frame is drawn, even on a slow machine");
     lines.push_back("");
     lines.push_back("[Audio]");
     AppendSettingLines(SetupSection::Audio, lines);

@@ -149,6 +149,7 @@ void CreateTables()
     FrameStartTime = Clock();
 
     ResetEngineSettings();
+    SetupEngineGiven = 0;
     for (JoystickInfo& joystick : JoystickTable) {
         joystick = JoystickInfo{};
     }

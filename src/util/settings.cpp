@@ -61,6 +61,15 @@ std::string ReadSettingValue(const SettingRow& row, const std::string& value)
     return "";
 }
 
+bool NamesSettingChoice(const SettingRow& row, const std::string& value)
+{
+    const std::string upper = UpperText(value);
+    for (const SettingChoice& choice : row.choices)
+        if (UpperText(choice.written) == upper)
+            return true;
+    return false;
+}
+
 std::string SettingLine(const SettingRow& row)
 {
     const int value = EngineSettings[row.entry];

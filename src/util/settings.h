@@ -8,17 +8,18 @@ constexpr int EngineSettingCount = 100;
 
 // The entries of EngineSettings in use; the others stay 0.
 enum EngineSetting : int {
-    SettingFullScreen = 1,      // 1 full screen, 0 a window
-    SettingWidescreen = 2,      // 1 when the opened display is 16:9 or 16:10
-    SettingEngine = 3,          // renderer slot: 0 OpenGL, 1 "DirectX 9", 2 "DirectX 7"
-    SettingResolution = 4,      // entry of the display mode list matching the size, from 1; 0 for none
-    SettingWidth = 5,           // display width in pixels
-    SettingHeight = 6,          // display height in pixels
-    SettingSlowSystem = 7,      // 1: draw and present only every second frame
-    SettingMasterVolume = 11,   // percent, scales every sound and the music
-    SettingSoundVolume = 12,    // percent, sound effects and the badge jingle
-    SettingMusicVolume = 13,    // percent
-    SettingAudioDriver = 14,    // position in AudioDriverList, from 0
+    SettingFullScreen = 1,       // 1 full screen, 0 a window
+    SettingWidescreen = 2,       // 1 when the opened display is 16:9 or 16:10
+    SettingEngine = 3,           // renderer slot: 0 OpenGL, 1 "DirectX 9", 2 "DirectX 7"
+    SettingResolution = 4,       // entry of the display mode list matching the size, from 1; 0 for none
+    SettingWidth = 5,            // display width in pixels
+    SettingHeight = 6,           // display height in pixels
+    SettingSlowSystem = 7,       // 1: draw and present only every second frame
+    SettingAllFramesChosen = 8,  // 1: the player chose to draw all frames; a slow engine test only warns
+    SettingMasterVolume = 11,    // percent, scales every sound and the music
+    SettingSoundVolume = 12,     // percent, sound effects and the badge jingle
+    SettingMusicVolume = 13,     // percent
+    SettingAudioDriver = 14,     // position in AudioDriverList, from 0
 };
 
 extern int EngineSettings[EngineSettingCount];
@@ -57,5 +58,6 @@ void ResetEngineSettings();   // every entry 0, then each row's start value
 const SettingRow* FindSettingRow(const std::string& upperKey);   // the row read under that key, or null
 // Applies the value of a row's line to its entry; returns the line to log for it ("" for none).
 std::string ReadSettingValue(const SettingRow& row, const std::string& value);
+bool NamesSettingChoice(const SettingRow& row, const std::string& value);   // value is a choice's written text, any case
 // The file line for the entry's current value; "" when the value has no text (no line is written).
 std::string SettingLine(const SettingRow& row);
