@@ -303,12 +303,13 @@ def levelled_kit(kind):
 
 
 def levelled_voices(kind):
-    return [capped(sound, LEVELS[kind] + SONG_TRIM - loudest(sound)) for sound in (make() for make in PITCHED[kind])]
+    sounds = [make() for make in PITCHED[kind]]
+    return [capped(sound, LEVELS[kind] + SONG_TRIM - loudest(sound)) for sound in sounds]
 
 
 def capped(signal, gain_db):
-    """The signal raised by gain_db (rounded, so float noise never changes a file), but never past the
-    true-peak ceiling."""
+    """The signal scaled by gain_db (rounded, so float noise never changes a file), but never lifted past
+    the true-peak ceiling."""
     gain_db = round(min(gain_db, TRUE_PEAK_CEILING - true_peak(signal, SAMPLE_RATE)), 2)
     return signal * 10.0 ** (gain_db / 20.0)
 
