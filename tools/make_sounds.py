@@ -69,7 +69,7 @@ def write_music(path, stereo):
 
 def report(path):
     signal, rate = sound_loudness.read_sound(path)
-    print('%-32s %s' % (os.path.relpath(path, ROOT), sound_loudness.describe(signal, rate)))
+    print('%-36s %s' % (os.path.relpath(path, ROOT), sound_loudness.describe(signal, rate)))
 
 
 def measure_songs(song_player):
