@@ -10,7 +10,7 @@ import os
 
 import numpy as np
 
-from sound_loudness import TRUE_PEAK_CEILING, max_momentary_loudness, true_peak
+from sound_loudness import MUSIC_LUFS, TRUE_PEAK_CEILING, max_momentary_loudness, true_peak
 from sound_synth import normalize, note_freq, noise
 
 SAMPLE_RATE = 22050
@@ -267,9 +267,10 @@ PITCHED = {
 # their shapes give them (each made at the same peak), the hats below the kick.
 LEVELS = {'d1': -9.0, 'd2': -14.0, 'bass': -9.0, 'lead': -10.0, 'accompany': -10.0}
 # The sequencer sums five parts at the music volume, where a track is one sound: this trim brings the
-# songs, rendered at full music volume, to the music tracks' loudness. Set by measuring the renders
-# (make_sounds.py --measure --song-player build/game/song-player); the levels above only balance the parts.
-SONG_TRIM = -15.6
+# songs, rendered at full music volume, to the music tracks' loudness. The levels above only balance the
+# parts; untrimmed, they give songs of about -7.4 LUFS, as measured over the renders of
+# make_sounds.py --measure --song-player build/game/song-player (measure again after changing them).
+SONG_TRIM = MUSIC_LUFS - (-7.4)
 
 
 def write_mono(path, signal):
