@@ -12,9 +12,12 @@
 // do the same integer arithmetic on the same single-precision coordinates (their files are compiled
 // without fused multiply-adds), so they draw exactly the same picture.
 //
-// The work is split by instruction set: software_raster_geometry.h (edges and spans, the same in every
-// build) over software_raster_plain.h, or software_raster_sse41.h, software_raster_avx2.h and
-// software_raster_avx512.h, each wider build using the narrower ones for the short ends of its spans.
+// The work is split by instruction set. software_raster_lanes.h gives each build's registers a few
+// operations, and software_raster_shade.h writes the pixel arithmetic (tint, blend, filter) once over
+// them. software_raster_plain.h, or software_raster_sse41.h, software_raster_avx2.h and
+// software_raster_avx512.h, fetch texels and walk spans as each width does best, each wider build
+// using the narrower ones for the short ends of its spans. software_raster_geometry.h turns quads into
+// spans, the same in every build.
 //
 // Everything here has internal linkage, so the builds of it never mix.
 #pragma once
@@ -54,6 +57,8 @@ enum { SampleNone = 0, SampleNearest = 1, SampleBilinear = 2, SampleInside = 3 }
 
 }  // namespace
 
+#include "software_raster_lanes.h"
+#include "software_raster_shade.h"
 #if RASTER_LEVEL == 0
 #include "software_raster_plain.h"
 #else

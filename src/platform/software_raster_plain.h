@@ -4,11 +4,28 @@
 
 namespace {
 
-using Tint = uint32_t;
+// A pixel's four bytes as channels, as unpacking gives them in the vector builds.
+RASTER_INLINE Channels Widen(uint32_t pixel)
+{
+    Channels r;
+    for (int c = 0; c < 4; c++) r.c[c] = (int)(pixel >> (8 * c)) & 255;
+    return r;
+}
+
+// The colour channels saturated to bytes, as the vector builds' pack does, under an opaque alpha.
+RASTER_INLINE uint32_t PackOpaque(Channels x)
+{
+    uint32_t out = 0xFF000000;
+    for (int c = 0; c < 3; c++) out |= (uint32_t)std::clamp(x.c[c], 0, 255) << (8 * c);
+    return out;
+}
+
+// The tint as channels; an untextured quad is just this colour.
+using Tint = Channels;
 
 RASTER_INLINE Tint MakeTint(uint32_t colour)
 {
-    return colour;
+    return Widen(colour);
 }
 
 struct SpanTexture {
@@ -28,12 +45,6 @@ BatchTexture MakeBatchTexture(const uint32_t* texels, int width, int height, con
     return tex;
 }
 
-// Exact round(x / 255) for 0 <= x <= 65025, as the vector builds work it on 16-bit lanes.
-RASTER_INLINE int Div255(int x)
-{
-    return ((x + 128) * 257) >> 16;
-}
-
 // Float to int by truncation, giving INT_MIN for what does not fit (and NaN), as the vector
 // conversions do; the clamps that follow then take it to the first texel.
 RASTER_INLINE int Truncate(float f)
@@ -41,19 +52,9 @@ RASTER_INLINE int Truncate(float f)
     return f > -2147483648.0f && f < 2147483648.0f ? (int)f : INT_MIN;
 }
 
-RASTER_INLINE int Channel(uint32_t pixel, int c)
-{
-    return (int)(pixel >> (8 * c)) & 255;
-}
-
-// a + ((b - a) * w + 64) / 128 rounded down: the filter's blend of two channels by a 7-bit weight.
-RASTER_INLINE int Lerp7(int a, int b, int w)
-{
-    return a + (((b - a) * w + 64) >> 7);
-}
-
 // Splits a coordinate in 1/128 texels into the first of two neighbouring texels and the weight of the
-// second, clamped to the edge: before the first texel the weight is 0, past the last it is 128.
+// second, clamped to the edge: before the first texel the weight is 0, past the last it is 128. (The
+// vector builds' SplitFiltered, on one int.)
 RASTER_INLINE void SplitFiltered(int fixed, int maxFirst, int& first, int& weight)
 {
     first = fixed >> 7;
@@ -68,41 +69,21 @@ RASTER_INLINE void SplitFiltered(int fixed, int maxFirst, int& first, int& weigh
 template <int Blend, int Sample, bool Tinted>
 RASTER_INLINE uint32_t ShadePixel(float u, float v, const SpanTexture& t, uint32_t dst, Tint tint)
 {
-    int src[4];
+    Channels texels = Channels::Splat16(0);
     if constexpr (Sample == SampleNearest) {
         int iu = std::clamp(Truncate(u), 0, t.width - 1), iv = std::clamp(Truncate(v), 0, t.height - 1);
-        uint32_t texel = t.texels[iv * t.width + iu];
-        for (int c = 0; c < 4; c++) src[c] = Channel(texel, c);
+        texels = Widen(t.texels[iv * t.width + iu]);
     } else if constexpr (Sample == SampleBilinear || Sample == SampleInside) {
         int u0, wu, v0, wv;
         SplitFiltered(Truncate(u * 128.0f - 64.0f), t.maxFirstU, u0, wu);
         SplitFiltered(Truncate(v * 128.0f - 64.0f), t.maxFirstV, v0, wv);
         const uint32_t* top = t.texels + v0 * t.width + u0;
         const uint32_t* bottom = top + t.width;
-        for (int c = 0; c < 4; c++)
-            src[c] = Lerp7(Lerp7(Channel(top[0], c), Channel(top[1], c), wu),
-                           Lerp7(Channel(bottom[0], c), Channel(bottom[1], c), wu), wv);
-    } else {
-        for (int c = 0; c < 4; c++) src[c] = Channel(tint, c);
+        const Channels across = Channels::Splat16(wu);
+        texels = Lerp7(Lerp7(Widen(top[0]), Widen(top[1]), across), Lerp7(Widen(bottom[0]), Widen(bottom[1]), across),
+                       Channels::Splat16(wv));
     }
-    if constexpr (Sample != SampleNone && Tinted)
-        for (int c = 0; c < 4; c++) src[c] = Div255(src[c] * Channel(tint, c));
-    const int a = src[3];
-    uint32_t out = 0xFF000000;
-    for (int c = 0; c < 3; c++) {
-        const int d = Channel(dst, c);
-        int r;
-        if constexpr (Blend == BlendSolid)
-            r = src[c];
-        else if constexpr (Blend == BlendAlpha)
-            r = Div255(src[c] * a + d * (255 - a));
-        else if constexpr (Blend == BlendMultiply)
-            r = Div255(src[c] * d);
-        else
-            r = std::min(d + Div255(src[c] * a), 255);
-        out |= (uint32_t)r << (8 * c);
-    }
-    return out;
+    return PackOpaque(ShadeLanes<Blend, Sample != SampleNone, Tinted>(texels, Widen(dst), tint));
 }
 
 // Shades count pixels of one row from dst on, U and V given at the first pixel's centre.
