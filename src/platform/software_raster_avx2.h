@@ -9,13 +9,6 @@ namespace {
 // limits on the build's lanes), and each build says how it loads texel pairs for it. Each 128-bit lane
 // works on four pixels as the four-pixel build does, so every step is the same arithmetic.
 
-// A coordinate in 1/128 texels as the filter wants it: at the texel's corner rather than its centre,
-// truncated. Scaling by 128 is done once per span (see DrawSpan).
-RASTER_INLINE Lanes256 FilterFixed(__m256 u)
-{
-    return Lanes256{_mm256_cvttps_epi32(_mm256_sub_ps(u, _mm256_set1_ps(64.0f)))};
-}
-
 // Texel pairs of four pixels of each 128-bit lane (8 bytes each) into left and right texels on 16-bit
 // lanes.
 template <class V>
@@ -129,6 +122,13 @@ RASTER_INLINE Lanes256 FirstPixelOrder(const WideTexture&)
 RASTER_INLINE Lanes256 LastPixelOrder(const WideTexture&)
 {
     return Lanes256{_mm256_setr_epi32(2, 2, 3, 3, 6, 6, 7, 7)};
+}
+
+// A coordinate in 1/128 texels (scaled once per span, see DrawSpan) less half a texel, truncated: what
+// the filters split into a texel and the weight of the next.
+RASTER_INLINE Lanes256 FilterFixed(__m256 u)
+{
+    return Lanes256{_mm256_cvttps_epi32(_mm256_sub_ps(u, _mm256_set1_ps(64.0f)))};
 }
 
 // Eight nearest texels for pixel centres at U, V (texel units), as the four-pixel FetchNearest.

@@ -17,6 +17,7 @@ struct Texture16 {
     Lanes512 quadPitchAndOne;  // 16-bit pairs (4, 4 * width): quads are four words apart
 };
 
+// As the eight-pixel FilterFixed and FetchNearest.
 RASTER_INLINE Lanes512 FilterFixed(__m512 u)
 {
     return Lanes512{_mm512_cvttps_epi32(_mm512_sub_ps(u, _mm512_set1_ps(64.0f)))};
@@ -69,7 +70,7 @@ RASTER_INLINE Lanes512 LastPixelOrder(const Texture16&)
 // FetchInside from the texture's filter neighbourhoods: one 16-byte load a pixel, already in the order
 // the byte multiply-adds take, instead of two 8-byte loads and a shuffle. Registers a, b, c and d hold
 // pixels (0, 4, 8, 12), (1, 5, 9, 13), (2, 6, 10, 14) and (3, 7, 11, 15), one to a 128-bit lane, so
-// that pairing a with b and c with d gives Texels16's order.
+// that pairing a with b and c with d gives Texels' order.
 //
 // The neighbourhoods hold each channel less 128, as signed bytes, so the weights can be the unsigned
 // (128 - w, w): filtering across is then one multiply-add and one rounding shift,
@@ -219,8 +220,8 @@ void DrawSpan(uint32_t* dst, int count, float u, float du, float v, float dv, co
     } else if (i < count) {
         Block8<Blend, Sample, Tinted, true>(dst + i, _mm512_castps512_ps256(k), _mm512_castps512_ps256(u16),
                                             _mm512_castps512_ps256(v16), _mm512_castps512_ps256(du16),
-                                            _mm512_castps512_ps256(dv16), tex.wide, Lanes256{_mm512_castsi512_si256(tint16.v)},
-                                            count - i);
+                                            _mm512_castps512_ps256(dv16), tex.wide,
+                                            Lanes256{_mm512_castsi512_si256(tint16.v)}, count - i);
     }
 }
 
