@@ -9,8 +9,8 @@
 
 namespace {
 
-// One pixel's four channels, an int each, standing in for the vector builds' 16-bit lanes. Nothing
-// here goes beyond 16 bits, so plain int arithmetic is what the lanes do.
+// One pixel's four channels, an int each, standing in for the vector builds' 16-bit lanes. Every value
+// the arithmetic makes fits those 16 bits, so plain int arithmetic gives the lanes' numbers.
 struct Channels {
     int c[4];
     static RASTER_INLINE Channels Splat16(int x) { return Channels{{x, x, x, x}}; }

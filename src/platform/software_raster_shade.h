@@ -1,6 +1,8 @@
 // software_raster_shade.h -- the software rasterizer's pixel arithmetic, written once over the registers
 // of software_raster_lanes.h: every build tints, blends and filters through these same steps, which is
-// what makes them all draw exactly the same picture. A change of blend or filter is made here.
+// what makes them all draw exactly the same picture. A change of tint or blend is made here alone; the
+// filter's weights and Lerp7 are here too, but the wider builds also filter across a pair by byte
+// multiply-adds (FilterAcross, and FetchQuads in the AVX-512 build) that must give Lerp7's numbers.
 #pragma once
 
 namespace {
