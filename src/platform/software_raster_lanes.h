@@ -88,8 +88,12 @@ struct Lanes256 {
     static RASTER_INLINE Lanes256 Zero() { return {_mm256_setzero_si256()}; }
     static RASTER_INLINE Lanes256 Splat16(int x) { return {_mm256_set1_epi16((short)x)}; }
     static RASTER_INLINE Lanes256 Splat32(int x) { return {_mm256_set1_epi32(x)}; }
-    // The same sixteen bytes in each 128-bit lane, as the in-lane byte shuffles take their patterns.
-    static RASTER_INLINE Lanes256 EveryLane(__m128i pattern) { return {_mm256_broadcastsi128_si256(pattern)}; }
+    // The same sixteen bytes in each 128-bit lane, as the in-lane byte shuffles take their patterns. A
+    // shuffle the compiler sees through, so that a constant pattern stays a constant.
+    static RASTER_INLINE Lanes256 EveryLane(__m128i pattern)
+    {
+        return {(__m256i)__builtin_shufflevector((__v2di)pattern, (__v2di)pattern, 0, 1, 0, 1)};
+    }
 };
 
 RASTER_INLINE Lanes256 Add16(Lanes256 a, Lanes256 b) { return {_mm256_add_epi16(a.v, b.v)}; }
