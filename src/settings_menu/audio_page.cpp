@@ -5,10 +5,10 @@
 #include "platform/input.h"
 #include "platform/render.h"
 #include "settings_menu/settings_menu.h"
-#include "shell/common_assets.h"
-#include "shell/display_setup.h"
+#include "frame/asset_handles.h"
+#include "frame/display_state.h"
 #include "shell/setup_file.h"
-#include "shell/startup.h"
+#include "util/audio_drivers.h"
 
 namespace {
 

@@ -10,15 +10,8 @@
 #include "platform/display.h"
 #include "platform/system.h"
 #include "shell/common_assets.h"
-#include "shell/debug_log.h"
 #include "shell/setup_file.h"
-
-// ---- Display state -----------------------------------------------------------
-int DisplayModeWidths[DisplayModeTableSize];
-int DisplayModeHeights[DisplayModeTableSize];
-int DisplayModeCount = 0;
-int DisplayWidth = 800, DisplayHeight = 600;
-int VirtualWidth = 1280, VirtualHeight = 960;
+#include "util/debug_log.h"
 
 const char* const CrashMarkerFile = "crash.dat";
 bool DisplayFellBack = false;

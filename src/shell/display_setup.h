@@ -1,13 +1,7 @@
 // display_setup.h -- opening the display by the settings, the virtual area and the crash marker
 #pragma once
 
-// ---- Display state -----------------------------------------------------------
-constexpr int DisplayModeTableSize = 2500;
-extern int DisplayModeWidths[DisplayModeTableSize];   // from 1
-extern int DisplayModeHeights[DisplayModeTableSize];
-extern int DisplayModeCount;
-extern int DisplayWidth, DisplayHeight;               // pixels
-extern int VirtualWidth, VirtualHeight;               // the drawing area every screen uses
+#include "frame/display_state.h"
 
 void ApplyGraphics();   // opens (or reopens) the display and reloads every asset
 
@@ -16,5 +10,5 @@ extern const char* const CrashMarkerFile;   // "crash.dat" in the game folder wh
 bool IsUsableDisplaySize(int w, int h);     // 16:10, 16:9 or 4:3 by integer division
 void BuildDisplayModeList();                // the usable sizes; settles DisplayWidth/Height and entries 4-6
 void OpenConfiguredDisplay();               // engine, depth, crash marker, VidOpen, virtual area
-void ChooseVirtualArea();
-extern bool DisplayFellBack;                // the last set-up opened something other than what was asked                   // VirtualWidth/Height and entry 2 by the display's shape
+void ChooseVirtualArea();                   // VirtualWidth/Height and entry 2 by the display's shape
+extern bool DisplayFellBack;                // the last set-up opened something other than what was asked
