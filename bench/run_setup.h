@@ -24,6 +24,7 @@
 #include "shell/setup_file.h"
 #include "shell/startup.h"
 #include "util/engine_test.h"
+#include "util/game_identity.h"
 
 namespace run_setup {
 

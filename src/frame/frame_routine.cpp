@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "frame/draw_helpers.h"
-#include "frame/pause_menu.h"
 #include "frame/asset_handles.h"
 #include "frame/display_state.h"
+#include "frame/draw_helpers.h"
+#include "frame/pause_menu.h"
 #include "frame/text_fit.h"
 #include "platform/display.h"
 #include "platform/input.h"

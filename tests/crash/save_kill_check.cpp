@@ -20,6 +20,8 @@
 #include "shell/setup_file.h"
 #include "shell/startup.h"
 #include "test_support.h"
+#include "util/audio_drivers.h"
+#include "util/game_identity.h"
 
 namespace fs = std::filesystem;
 

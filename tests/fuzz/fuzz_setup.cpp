@@ -9,6 +9,8 @@
 #include "platform/system.h"
 #include "shell/setup_file.h"
 #include "shell/startup.h"
+#include "util/audio_drivers.h"
+#include "util/game_identity.h"
 
 namespace {
 
