@@ -1,5 +1,6 @@
 // display_setup.h -- opening the display by the settings, the virtual area and the crash marker
 #pragma once
+#include <string>
 
 #include "frame/display_state.h"
 
@@ -12,3 +13,8 @@ void BuildDisplayModeList();                // the usable sizes; settles Display
 void OpenConfiguredDisplay();               // engine, depth, crash marker, VidOpen, virtual area
 void ChooseVirtualArea();                   // VirtualWidth/Height and entry 2 by the display's shape
 extern bool DisplayFellBack;                // the last set-up opened something other than what was asked
+// OpenGL's renderer names one of Mesa's software rasterizers (llvmpipe, softpipe, swrast...)
+bool IsSoftwareOpenGL(const std::string& renderer);
+// The first set-up without an engine in the settings: slot 2 where OpenGL draws in software; true
+// when it changed the engine (logged; ApplyGraphics then saves the settings)
+bool ChooseEngineForThisMachine();

@@ -73,6 +73,7 @@ void CreateTables()
     FrameStartTime = Clock();
 
     std::fill(std::begin(EngineSettings), std::end(EngineSettings), 0);
+    SetupEngineGiven = 0;
     EngineSettings[5] = 800;
     EngineSettings[6] = 600;
     EngineSettings[1] = 0;
