@@ -45,6 +45,7 @@ int PointerMode = 0;
 int ControlsPagePlayers = 4;
 std::vector<std::string> AudioDriverList;
 int AudioDriverSettled = 1;
+std::string AudioDeviceMissing;
 
 namespace {
 
@@ -180,6 +181,7 @@ void CreateTables()
 
     AudioDriverList = SndDriverNames();
     AudioDriverSettled = 1;
+    AudioDeviceMissing.clear();
 }
 
 void ChooseAudioDriver(int setupHadDriverLine)
@@ -216,6 +218,7 @@ void ChooseAudioDriver(int setupHadDriverLine)
         if (!inUse) {
             LogLine("\t" + name + " has no working sound device this time");
         }
+        AudioDeviceMissing = inUse ? "" : name;
     }
     // Without a device this start is silent, but the file keeps what the player chose; a first start's
     // own pick is kept only when it worked, so a later start with a device chooses afresh.

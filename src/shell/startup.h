@@ -19,6 +19,7 @@ extern float BackdropPhases[3];                    // shared by the title screen
 extern int PointerMode;                            // always 0 in this game
 extern int ControlsPagePlayers;                    // players shown on the controls page
 extern std::vector<std::string> AudioDriverList;   // the platform's back-end names, fixed after start-up
+extern std::string AudioDeviceMissing;   // the back end chosen at start that found no device (the game is silent), or ""
 extern int AudioDriverSettled;   // 1 when entry 14 is the player's choice (the file's, the panel's or a working first pick)
 
 [[noreturn]] void StartUp();      // the whole program; never returns
