@@ -261,7 +261,12 @@ void GraphicsArea()
     QualityNote();
 
     SetDrawColour(80, 255, 80, 1);
+    // The player's own choice of frame skipping is kept: a later engine test does not switch it back.
+    const int slowBefore = EngineSettings[7];
     OptionRow(7, 20, 146, 18, "Draw all Frames|Decent System", "Frameskip|Slow System");
+    if (EngineSettings[7] != slowBefore) {
+        EngineSettings[SettingAllFramesChosen] = EngineSettings[7] == 0 ? 1 : 0;
+    }
     // Each slot under the name of what it is on this platform (the settings file keeps the framework's).
     OptionRow(3, 20, 184, 18, std::string(VidEngineName(EngineOpenGL)) + "|Optimum",
               std::string(VidEngineName(EngineSdl)) + "|Alternative", std::string(VidEngineName(EngineSoftware)) + "|Backup");
