@@ -7,6 +7,7 @@
 #include "frame/draw_helpers.h"
 #include "frame/pause_menu.h"
 #include "frame/text_fit.h"
+#include "input/controls.h"
 #include "music/music.h"
 #include "platform/display.h"
 #include "platform/input.h"
@@ -89,7 +90,8 @@ void WaitForFrameDeadline()
     FrameDeadline = overran ? static_cast<double>(now) : deadline;
 }
 
-// Escape held in a run, or the window losing the keyboard or being minimised, opens the pause menu.
+// Escape or a pad's Start held in a run, the window losing the keyboard or being minimised, or a pad
+// unplugged, opens the pause menu.
 int RunPauseMenu()
 {
     PlayState = 2;
@@ -201,9 +203,11 @@ int FinishFrame(int rate, int reserved, int showPointer)
         if (InKeyHit(KeyF11) > 0) {
             TakeScreenshot();
         }
-        // A lost focus is read on every frame, so it is never left over for a later run.
+        // A lost focus and an unplugged pad are read on every frame, so they are never left over for a
+        // later run. Start on a pad pauses as Escape does.
         bool focusLost = VidFocusLost();
-        if (PlayState == 1 && (InKeyDown(KeyEscape) || focusLost)) {
+        bool padGone = PadUnplugged() != 0;
+        if (PlayState == 1 && (InKeyDown(KeyEscape) || focusLost || padGone || PadPauseDown())) {
             pauseResult = RunPauseMenu();
         }
     }

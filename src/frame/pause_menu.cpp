@@ -29,7 +29,7 @@ constexpr float DegreesToRadians = 3.14159265358979f / 180.0f;
 bool AnyPlayerDown(int slot)
 {
     for (int player = 1; player <= 4; player++)
-        if (ControlDown(slot, player)) return true;
+        if (MenuControlDown(slot, player)) return true;
     return false;
 }
 
@@ -38,9 +38,16 @@ bool UpHeld() { return AnyPlayerDown(SlotUp) || InKeyDown(KeyUp); }
 bool DownHeld() { return AnyPlayerDown(SlotDown) || InKeyDown(KeyDown); }
 bool ChooseHeld() { return AnyPlayerDown(SlotAction1) || AnyPlayerDown(SlotAction2) || InKeyDown(KeySpace); }
 
+// The menu opens on Escape or a pad's Start; it waits for their release, and before it returns for
+// the pad's A, B and Start too, so the choice does not jump or pause again in the run.
 void WaitWhileEscapeHeld()
 {
-    while (InKeyDown(KeyEscape)) SysSleep(1);
+    while (InKeyDown(KeyEscape) || PadPauseDown()) SysSleep(1);
+}
+
+void WaitWhileMenuInputHeld()
+{
+    while (InKeyDown(KeyEscape) || PadMenuButtonsDown()) SysSleep(1);
 }
 
 // The snapshot holds display pixels; this makes it cover the drawing area at scale 1.
@@ -171,7 +178,7 @@ int PauseMenu()
 
     // The game's randomness must not continue from the swarm's fixed seed.
     SysSeedRandom(Clock());
-    WaitWhileEscapeHeld();
+    WaitWhileMenuInputHeld();
     RestoreSnapshot(state);
     GfxFreeImage(state.snapshot);
     return state.result;
