@@ -297,6 +297,8 @@ void SyncJoysticks()
         bool recorded = j <= JoystickCount;
         if (recorded && joy.Attached == 1 && joy.Guid == guid && joy.Standard == standard) continue;
         bool samePad = recorded && !guid.empty() && joy.Guid == guid;
+        // The pad that was here left and another took its number at once: it still left.
+        if (recorded && joy.Attached == 1 && joy.Enabled == 1 && joy.Guid != guid) UnpluggedPending = 1;
         int enabled = samePad ? joy.Enabled : 1;
         ReadPad(j, joy);
         joy.Enabled = enabled;
