@@ -53,6 +53,14 @@ TEST(InputName, StandardPadsAndRawJoysticks)
     };
     for (const auto& [code, name] : cases)
         EXPECT_EQ(InputName(code), name) << "code " << code;
+
+    // The controls page's cells: short names for a standard pad, the same names for the rest.
+    const std::pair<int, std::string> cells[] = {
+        {302, "P1 LS Left"}, {309, "P1 RT"}, {320, "P1 D Up"}, {328, "P1 D Down"}, {330, "P1 A"},
+        {336, "P1 Start"}, {340, "P1 RB"}, {306, "P1 U-"}, {433, "P3 Y"}, {383, "3"}, {353, "X+"}, {87, "W"},
+    };
+    for (const auto& [code, name] : cells)
+        EXPECT_EQ(InputCellName(code), name) << "code " << code;
     JoystickTable[1].Standard = 0;
     JoystickTable[3].Standard = 0;
 }

@@ -42,6 +42,15 @@ constexpr const char* PadButtonNames[20] = {
     "Paddle 1", "Paddle 2", "Paddle 3", "Paddle 4",
 };
 
+// The same, short enough for a cell of the controls page.
+constexpr const char* PadAxisShortNames[12] = {
+    "LS Up", "LS Down", "LS Left", "LS Right", "RS Left", "RS Right", "", "LT", "", "RT", "RS Up", "RS Down",
+};
+constexpr const char* PadButtonShortNames[20] = {
+    "A", "B", "X", "Y", "Back", "Guide", "Start", "LS", "RS", "LB", "RB", "D Up", "D Down", "D Left", "D Right",
+    "Misc", "P1", "P2", "P3", "P4",
+};
+
 std::string RawJoystickName(int d)
 {
     if (d >= 0 && d < 12)
@@ -55,16 +64,24 @@ std::string RawJoystickName(int d)
     }
 }
 
-std::string PadInputName(int d)
+std::string PadInputName(int d, bool shortName)
 {
     const char* name = "";
     if (d >= 0 && d < 12)
-        name = PadAxisNames[d];
-    else if (d == 20 || d == 23 || d == 25 || d == 28)
-        name = d == 20 ? "D-Pad Up" : d == 23 ? "D-Pad Left" : d == 25 ? "D-Pad Right" : "D-Pad Down";
+        name = shortName ? PadAxisShortNames[d] : PadAxisNames[d];
+    else if (d == 20 || d == 23 || d == 25 || d == 28) {
+        int dpad = d == 20 ? 11 : d == 28 ? 12 : d == 23 ? 13 : 14;   // the d-pad's own button names
+        name = shortName ? PadButtonShortNames[dpad] : PadButtonNames[dpad];
+    }
     else if (d >= 30)
-        name = PadButtonNames[d - 30];
+        name = shortName ? PadButtonShortNames[d - 30] : PadButtonNames[d - 30];
     return *name ? name : RawJoystickName(d);
+}
+
+bool IsStandardPadCode(int code)
+{
+    int j = code / 50 - 5;
+    return code >= 300 && j >= 1 && j < JoystickTableSize && JoystickTable[j].Standard == 1;
 }
 
 }  // namespace
@@ -85,9 +102,14 @@ std::string InputName(int code)
 
     // Anything else is read as a joystick input: a pad in the standard layout by its number and what
     // its controls say, any other without the joystick's number.
-    int d = code % 50;
-    int j = code / 50 - 5;
-    if (code >= 300 && j >= 1 && j < JoystickTableSize && JoystickTable[j].Standard == 1)
-        return "Pad" + std::to_string(j) + " " + PadInputName(d);
-    return RawJoystickName(d);
+    if (IsStandardPadCode(code))
+        return "Pad" + std::to_string(code / 50 - 5) + " " + PadInputName(code % 50, false);
+    return RawJoystickName(code % 50);
+}
+
+std::string InputCellName(int code)
+{
+    if (IsStandardPadCode(code))
+        return "P" + std::to_string(code / 50 - 5) + " " + PadInputName(code % 50, true);
+    return InputName(code);
 }
