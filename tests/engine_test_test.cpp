@@ -161,30 +161,33 @@ TEST_F(EngineTest, AMachineAlreadyKnownSlowAimsAtThirty)
     EXPECT_EQ(EngineSettings[7], 1);
 }
 
-// The machine slows down from a given frame on: every frame then takes 25 ms longer.
-void SlowFromFrame(int firstSlowFrame)
+// The machine is slow for a span of frames: each of them takes 25 ms longer (a stall of the system
+// when the span is short, a slow machine when it never ends).
+void SlowFrames(int firstSlowFrame, int lastSlowFrame = 1 << 30)
 {
     int base = TestPresentCount();
     auto seen = std::make_shared<int>(base);
-    TestSetInputScript([base, seen, firstSlowFrame](int) {
+    TestSetInputScript([base, seen, firstSlowFrame, lastSlowFrame](int) {
         int presents = TestPresentCount();
         if (presents != *seen) {
             *seen = presents;
-            if (presents - base >= firstSlowFrame) {
+            int frame = presents - base;
+            if (frame >= firstSlowFrame && frame <= lastSlowFrame) {
                 TestAdvanceClock(25);
             }
         }
     });
 }
 
-TEST_F(EngineTest, TheFirstSlowBatchEndsTheTest)
+TEST_F(EngineTest, ABatchTheMachineMissesEveryTimeEndsTheTest)
 {
     OpenSmallDisplay();
-    // Batches of 500 .. 2500 sprites are the first 40 frames; the machine slows from the batch of 3000 on.
-    SlowFromFrame(41);
+    // Batches of 500 .. 2500 sprites are the first 40 frames; the machine slows from the batch of 3000
+    // on, which is measured three times before the test gives up.
+    SlowFrames(41);
     int presents = TestPresentCount();
     RunEngineTest(60, 2);
-    EXPECT_EQ(TestPresentCount() - presents, 6 * 8);
+    EXPECT_EQ(TestPresentCount() - presents, 5 * 8 + 3 * 8);
     EXPECT_EQ(DrawLimits[1], 1000);   // best 2500
     EXPECT_EQ(DrawLimits[2], 1000);
     EXPECT_EQ(DrawLimits[3], 500);
@@ -192,19 +195,58 @@ TEST_F(EngineTest, TheFirstSlowBatchEndsTheTest)
     EXPECT_EQ(TargetFrameRate, 60);
 }
 
+// One stall of the system during a batch is measured again and changes nothing; so do two stalls in a
+// row. Only a third miss of the same batch would count.
+TEST_F(EngineTest, AHiccupInABatchIsMeasuredAgainAndChangesNothing)
+{
+    struct Case {
+        int first, last;
+    } cases[] = {{45, 48}, {13, 16}, {45, 48 + 8}, {313 - 8 * 3, 320 - 8 * 3}};
+    for (const Case& c : cases) {
+        CreateTables();
+        OpenDebugLog();
+        OpenSmallDisplay();
+        SlowFrames(c.first, c.last);
+        RunEngineTest(60, 2);
+        TestSetInputScript(nullptr);
+        EXPECT_EQ(DrawLimits[1], 8000) << c.first;
+        EXPECT_EQ(EngineSettings[7], 0) << c.first;
+        EXPECT_EQ(TargetFrameRate, 60) << c.first;
+        EXPECT_FALSE(Logged("Settings Overwritten, Set to Default Lower Limits at 30fps.")) << c.first;
+    }
+}
+
 TEST_F(EngineTest, AMachineTooSlowForAThousandSpritesBecomesASlowSystem)
 {
     OpenSmallDisplay();
-    SlowFromFrame(9);   // slow from the first measured batch on; the warm-up is never counted
+    SlowFrames(9);   // slow from the first measured batch on; the warm-up is never counted
     int presents = TestPresentCount();
     RunEngineTest(60, 2);
-    EXPECT_EQ(TestPresentCount() - presents, 2 * 8);
+    EXPECT_EQ(TestPresentCount() - presents, 8 + 3 * 8);
     EXPECT_EQ(DrawLimits[1], 1000);
     EXPECT_EQ(DrawLimits[2], 500);
     EXPECT_EQ(DrawLimits[3], 250);
     EXPECT_EQ(EngineSettings[7], 1);
     EXPECT_EQ(TargetFrameRate, 30);
     EXPECT_TRUE(Logged("Settings Overwritten, Set to Default Lower Limits at 30fps."));
+}
+
+// A player who chose "Draw all Frames" keeps it: a slow finding is told in a notice, not applied.
+TEST_F(EngineTest, APlayersChoiceToDrawAllFramesIsKeptOnASlowMachine)
+{
+    OpenSmallDisplay();
+    EngineSettings[SettingAllFramesChosen] = 1;
+    NoticeList.clear();
+    SlowFrames(9);
+    RunEngineTest(60, 2);
+    EXPECT_EQ(DrawLimits[1], 1000);
+    EXPECT_EQ(EngineSettings[7], 0);
+    EXPECT_EQ(TargetFrameRate, 60);
+    EXPECT_FALSE(Logged("Settings Overwritten, Set to Default Lower Limits at 30fps."));
+    EXPECT_TRUE(Logged("\tSlow system found, but every frame is drawn as chosen in the settings."));
+    ASSERT_EQ(NoticeList.size(), 1u);
+    EXPECT_EQ(NoticeList[0].txt, "This machine seems slow: Frameskip in the settings (Tab) may help.");
+    EngineSettings[SettingAllFramesChosen] = 0;
 }
 
 }  // namespace

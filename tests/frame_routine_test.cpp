@@ -83,27 +83,53 @@ TEST_F(FrameRoutine, KeepsAnAbsoluteScheduleOfSixtyPassesPerSecond)
     EXPECT_EQ(SmoothedFps, 60);
 }
 
-TEST_F(FrameRoutine, AFrameThatOverrunsRestartsTheScheduleWithoutABurst)
+// A stall of the system (a frame or a wait outside the frames that takes too long) is made up by
+// quick passes when it is short, so a minute keeps its 3,600 passes; after a long one (a suspended
+// laptop, a debugger) the schedule starts afresh from its end without a burst of quick passes.
+TEST_F(FrameRoutine, ShortStallsAreMadeUpAndLongOnesStartTheScheduleAfresh)
+{
+    struct Case {
+        int stall;
+        bool madeUp;
+    } cases[] = {{25, true}, {50, true}, {99, true}, {150, false}, {250, false}, {2000, false}};
+    for (const Case& c : cases) {
+        TestSetClock(1000);
+        FrameStartTime = 1000;
+        int quickPasses = 0;
+        for (int i = 0; i < 600; i++) {
+            if (i == 300)
+                TestAdvanceClock(c.stall);
+            int before = Clock();
+            Frame();
+            int spacing = Clock() - before;
+            if (i != 300 && spacing < 16)
+                quickPasses++;
+            EXPECT_LE(spacing, i == 300 ? c.stall + 17 : 17) << c.stall << " ms, frame " << i;
+        }
+        if (c.madeUp) {
+            EXPECT_NEAR(Clock() - 1000, 10000, 17) << c.stall;   // 600 passes still take 10 s
+            EXPECT_LE(quickPasses, 6) << c.stall;
+            EXPECT_GE(quickPasses, 1) << c.stall;
+        } else {
+            EXPECT_NEAR(Clock() - 1000, 10000 + c.stall, 17) << c.stall;
+            EXPECT_EQ(quickPasses, 0) << c.stall;
+        }
+        EXPECT_EQ(SmoothedFps, 60) << c.stall;   // the measure has recovered: the stall is long past
+    }
+}
+
+TEST_F(FrameRoutine, AFrameThatOverrunsSleepsOnceAndShowsInTheMeasure)
 {
     for (int i = 0; i < 5; i++) Frame();
-    // A frame that draws for 40 ms still sleeps once, then returns at once.
+    // A frame that draws for 40 ms is behind its schedule: it returns at once.
     int start = Clock();
     TestAdvanceClock(40);
     Frame();
-    EXPECT_EQ(Clock(), start + 41);
+    EXPECT_EQ(Clock(), start + 40);
     EXPECT_LT(SmoothedFps, 50);   // the long frame shows in the measure
 
-    // The frames after it keep the normal spacing from its end: no quick frames to catch up.
-    int afterOverrun = Clock();
-    for (int i = 0; i < 30; i++) {
-        int before = Clock();
-        Frame();
-        int spacing = Clock() - before;
-        EXPECT_TRUE(spacing == 16 || spacing == 17) << "frame " << i << ": " << spacing;
-    }
-    EXPECT_NEAR(Clock() - afterOverrun, 500, 1);
-
-    // Time spent outside the frames (a load, a wait) counts as an overrun too.
+    // Time spent outside the frames beyond the catch-up limit (a load, a wait) starts afresh: the frame
+    // sleeps once, and the next keeps the normal spacing from its end.
     TestAdvanceClock(1500);
     start = Clock();
     Frame();

@@ -92,6 +92,8 @@ TEST_F(SetupFileTest, ReadsEveryKeyRule)
 {
     const ReadCase cases[] = {
         {"ess value ignored", "ESS=0\r\n", 0, {{false, 7, 1}}, {"\tAssuming Emergency Slow System values."}},
+        {"frame skipping off by the player", "Frameskip = Off ; chosen in the settings\r\n", 0, {{false, 8, 1}}, {}},
+        {"frame skipping other values", "FRAMESKIP=on\nFrameskip\n", 0, {}, {}},
         {"fullscreen on", "FULLSCREEN = on\r\n", 0, {{false, 1, 1}}, {"\tSetting to Fullscreen"}},
         {"fullscreen any case", "fullscreen=True\nFullScreen = TRUE\n", 0, {{false, 1, 1}},
          {"\tSetting to Fullscreen", "\tSetting to Fullscreen"}},
@@ -185,18 +187,19 @@ TEST_F(SetupFileTest, SlowSystemAndEveryDriverAreListed)
 TEST_F(SetupFileTest, WrittenFileReadsBackTheSame)
 {
     struct Settings {
-        int fullscreen, engine, width, height, slow, master, sound, music, driver;
+        int fullscreen, engine, width, height, slow, allFrames, master, sound, music, driver;
     };
     const Settings configurations[] = {
-        {1, 2, 1366, 768, 1, 0, 100, 250, 2},
-        {0, 1, 640, 480, 0, 7, 3, 99, 1},
+        {1, 2, 1366, 768, 1, 0, 0, 100, 250, 2},
+        {0, 1, 640, 480, 0, 1, 7, 3, 99, 1},
+        {0, 0, 800, 600, 0, 0, 50, 50, 50, 0},
     };
     for (const Settings& s : configurations) {
         SCOPED_TRACE(s.width);
         ResetSettings();
-        int values[] = {s.fullscreen, s.engine, s.width, s.height, s.slow, s.master, s.sound, s.music, s.driver};
-        const int entries[] = {1, 3, 5, 6, 7, 11, 12, 13, 14};
-        for (int i = 0; i < 9; ++i)
+        int values[] = {s.fullscreen, s.engine, s.width, s.height, s.slow, s.allFrames, s.master, s.sound, s.music, s.driver};
+        const int entries[] = {1, 3, 5, 6, 7, 8, 11, 12, 13, 14};
+        for (int i = 0; i < 10; ++i)
             EngineSettings[entries[i]] = values[i];
         for (int i = 0; i < 100; ++i)
             ControlBindings[i] = i % 7 == 0 ? 0 : 9 + (i * 37) % 490;   // every kind of code, some unbound
@@ -208,8 +211,9 @@ TEST_F(SetupFileTest, WrittenFileReadsBackTheSame)
         SysChangeDir("..");
         EXPECT_EQ(LoadSetup(), 1);
 
-        for (int i = 0; i < 9; ++i)
+        for (int i = 0; i < 10; ++i)
             EXPECT_EQ(EngineSettings[entries[i]], values[i]) << "entry " << entries[i];
+        EXPECT_EQ(SetupEngineGiven, 1);   // the game's own file always names the engine
         EXPECT_EQ(std::vector<int>(std::begin(ControlBindings), std::end(ControlBindings)), bindings);
     }
 }

@@ -310,3 +310,81 @@ TEST(StartUp, AWholeStartAndQuit)
 }
 
 }  // namespace
+
+namespace {
+
+// A whole start on a given OpenGL renderer with a given Setup.ini; returns the Setup.ini seen on disk
+// while the title screen shows, and leaves the log in the tree.
+std::vector<std::string> StartOnRenderer(const std::string& root, const std::string& renderer,
+                                         const std::vector<std::string>& setup)
+{
+    TestSetOpenGLRenderer(renderer);
+    TestSetDisplayModes({{160, 120, 32, 60}, {800, 600, 32, 60}});
+    EXPECT_TRUE(SysWriteLinesSafely(root + "/Files/Setup.ini", setup));
+    SysChangeDir(root);
+    int start = TestPresentCount();
+    bool released = false;
+    std::vector<std::string> atTitle;
+    TestSetInputScript([&](int) {
+        if (VidIsOpen() && VidWidth() == 640) {
+            if (released) TestKeyDown(32);
+            TestKeyUp(27);
+            released = true;
+        } else if (TestPresentCount() - start > 1 + 320 + 5) {
+            if (atTitle.empty()) atTitle = ReadLines(root + "/Files/Setup.ini");
+            TestKeyDown(27);
+        }
+    });
+    try {
+        StartUpFromProgramFolder();
+    } catch (const ProgramExit&) {
+    }
+    TestSetInputScript(nullptr);
+    TestReleaseAll();
+    TestSetOpenGLRenderer("Headless Test GPU");
+    return atTitle;
+}
+
+}  // namespace
+
+// The first start picks the software renderer where OpenGL itself draws in software, says why, and
+// keeps the choice in Setup.ini at once; an engine the settings name is never overridden.
+TEST(StartUp, TheFirstStartOnASoftwareOpenGLPicksTheSoftwareRenderer)
+{
+    UseHeadlessPlatform();
+    SysChangeDir(StartFolder);
+    TestReleaseAll();
+    const std::string why =
+        "\tOpenGL draws in software on this machine (llvmpipe (LLVM 15.0.6, 256 bits)): using the software "
+        "renderer (DirectX 7 slot)";
+    struct Case {
+        const char* renderer;
+        const char* engineLine;   // in Setup.ini before the start, or ""
+        const char* savedLine;    // in Setup.ini while the title shows
+        const char* driverLog;
+        bool chosen;
+    } cases[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", "", "GFX Engine = DX7", "\tUsing DirectX 7 Driver", true},
+        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", "", "GFX Engine = OpenGL", "\tUsing OpenGL Driver", false},
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", "GFX Engine = OpenGL", "GFX Engine = OpenGL", "\tUsing OpenGL Driver", false},
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", "GFX Engine = DX9", "GFX Engine = DX9", "\tUsing DirectX 9 Driver", false},
+        {"", "", "GFX Engine = OpenGL", "\tUsing OpenGL Driver", false},   // no OpenGL: the ladder decides
+    };
+    for (const Case& c : cases) {
+        std::string root = MakeGameTree(std::string("startup_renderer_") + std::to_string(&c - cases));
+        std::vector<std::string> setup = {"[Graphics]", "Width=160", "Height=120"};
+        if (*c.engineLine) setup.push_back(c.engineLine);
+        std::vector<std::string> atTitle = StartOnRenderer(root, c.renderer, setup);
+        std::string label = std::string(c.renderer) + " / " + c.engineLine;
+        if (c.chosen)
+            EXPECT_TRUE(Contains(atTitle, c.savedLine)) << label;   // saved as soon as the display is set up
+        else
+            EXPECT_EQ(atTitle, setup) << label;                      // nothing to save before the farewell
+        std::vector<std::string> log = ReadLines(root + "/Files/Debug.txt");
+        EXPECT_TRUE(Contains(log, c.driverLog)) << label;
+        EXPECT_EQ(Contains(log, why), c.chosen) << label;
+        EXPECT_FALSE(fs::exists(root + "/Files/252/crash.dat")) << label;
+        EXPECT_TRUE(Contains(ReadLines(root + "/Files/Setup.ini"), c.savedLine)) << label;
+        EXPECT_EQ(EngineSettings[7], 0) << label;
+    }
+}

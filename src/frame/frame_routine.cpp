@@ -48,6 +48,9 @@ constexpr int NoticeLifeTicks = 180;
 constexpr int NoticeSpacing = 14;
 
 constexpr double FrameMilliseconds = 1000.0 / 60.0;
+// How far behind its schedule the loop may fall and still make up the lost passes. A system stall of
+// this machine (30 to 250 ms under some X servers) is made up; a suspended laptop or a debugger is not.
+constexpr double CatchUpLimitMilliseconds = 100.0;
 
 // Frames keep to an absolute schedule: each deadline is the one before plus 1/60 s, so the 1 ms sleeps
 // never add up to a drift. The schedule belongs to the FrameStartTime it was set with; when someone
@@ -59,12 +62,13 @@ double SmoothedFpsExact = 0;       // SmoothedFps before rounding
 
 // The frame rate is smoothed in real numbers: whole milliseconds and integer smoothing would read a
 // steady 60 passes per second as 58 (1000 div 17, truncated again by the smoothing). A frame that kept
-// the schedule counts as exactly 1/60 s; one that overran counts its real length.
+// the schedule counts as exactly 1/60 s, and so does a quick pass that makes up for a stall; one that
+// overran counts its real length.
 void MeasureFrameRate(int now)
 {
-    double elapsed = FrameOnTime ? FrameMilliseconds : static_cast<double>(now - FrameStartTime);
-    if (elapsed < 1) {
-        elapsed = 1;   // a frame inside one clock tick counts as 1 ms
+    double elapsed = static_cast<double>(now - FrameStartTime);
+    if (FrameOnTime || elapsed < FrameMilliseconds) {
+        elapsed = FrameMilliseconds;
     }
     if (static_cast<int>(std::lround(SmoothedFpsExact)) != SmoothedFps) {
         SmoothedFpsExact = SmoothedFps;   // set from outside (start-up, the engine test, a test)
@@ -73,21 +77,27 @@ void MeasureFrameRate(int now)
     SmoothedFps = static_cast<int>(std::lround(SmoothedFpsExact));
 }
 
-// Sleeps 1 ms at a time (at least once) until the frame's deadline. A frame that has already overrun
-// its deadline starts the schedule afresh from its own end, so no burst of quick frames follows it.
+// Sleeps 1 ms at a time (at least once) until the frame's deadline. A loop that has fallen behind by
+// a short stall runs the passes that fell due without waiting, so that a minute still holds 3,600
+// of them; one that has fallen further behind starts the schedule afresh from now, rather than racing
+// through a burst of quick frames.
 void WaitForFrameDeadline()
 {
     if (FrameStartTime != ScheduledFrameEnd)
         FrameDeadline = FrameStartTime;
-    double deadline = FrameDeadline + FrameMilliseconds;
-    bool overran = static_cast<double>(Clock()) >= deadline;
-    FrameOnTime = !overran;
+    const double deadline = FrameDeadline + FrameMilliseconds;
+    const double behind = static_cast<double>(Clock()) - deadline;
+    FrameOnTime = behind < 0;
+    if (!FrameOnTime && behind <= CatchUpLimitMilliseconds) {
+        FrameDeadline = deadline;
+        return;
+    }
     int now;
     do {
         SysSleep(1);
         now = Clock();
     } while (static_cast<double>(now) < deadline);
-    FrameDeadline = overran ? static_cast<double>(now) : deadline;
+    FrameDeadline = FrameOnTime ? deadline : static_cast<double>(now);
 }
 
 // Escape or a pad's Start held in a run, the window losing the keyboard or being minimised, or a pad

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "render.h"
+#include "platform_state.h"
 #include "render_backend.h"
 
 // GL 2.0+ entry points, fetched through SDL once a context exists.
@@ -565,3 +566,33 @@ const RenderBackend OpenGLBackend = {
     "OpenGL",         SDL_WINDOW_OPENGL, GlInit,  GlShutdown,   GlCreateTexture,     GlUpdateTexture,
     GlDeleteTexture,  GlClear,           GlSubmit, GlPresent,   GlGrabPixels,        GlDrawCallsLastFrame, GlFinish, false,
 };
+
+// ---- Which OpenGL this machine has -----------------------------------------------------------------
+
+// A hidden 16 x 16 window with the same kind of context the back end asks for tells the renderer's
+// name; Mesa's software rasterizers say so in it (llvmpipe, softpipe, swrast).
+std::string VidOpenGLRenderer()
+{
+    if (PlatformIsHeadless)
+        return TestOpenGLRendererName;
+    if (!SDL_WasInit(SDL_INIT_VIDEO))
+        return "";
+    SDL_Window* window = SDL_CreateWindow("", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (!window)
+        return "";
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, 0);
+    std::string name;
+    if (SDL_GLContext context = SDL_GL_CreateContext(window)) {
+        if (SDL_GL_MakeCurrent(window, context) == 0) {
+            const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+            name = renderer ? renderer : "";
+        }
+        SDL_GL_MakeCurrent(window, nullptr);
+        SDL_GL_DeleteContext(context);
+    }
+    SDL_DestroyWindow(window);
+    return name;
+}

@@ -26,6 +26,9 @@ bool VidModeExists(int width, int height, int depth);   // a mode of that size a
 void VidSelectEngine(int slot);                         // back end for the next VidOpen (EngineOpenGL...)
 int VidEngine();                                        // slot of the open display, or the selected one
 const char* VidEngineName(int slot);                    // short name of a slot's back end, for logs and benchmarks
+// The OpenGL renderer's name (GL_RENDERER) as a small hidden window sees it, without opening the
+// display; "" when OpenGL cannot be started at all.
+std::string VidOpenGLRenderer();
 bool VidOpen(int width, int height, int depth, int refresh); // depth 0 opens a window; false when the back end cannot start
 void VidClose();                                        // closes the display; handles of images and fonts die with it
 bool VidIsOpen();

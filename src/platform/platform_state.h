@@ -23,6 +23,7 @@ extern int VirtualClockMs;                                   // the headless clo
 extern std::vector<VidMode> TestDisplayModes;                // the headless mode list
 extern bool TestEngineFails[EngineSlotCount];
 extern int TestFailWidth, TestFailHeight;                  // headless VidOpen of this size fails
+extern std::string TestOpenGLRendererName;                    // what VidOpenGLRenderer reports headless
 extern bool TestNullRenderer;                                // headless VidOpen takes NullBackend
 extern bool TestForgetPictures;                              // headless presents leave the back buffer undefined
 extern int PresentCount;                                     // VidPresent calls so far

@@ -13,6 +13,7 @@
 std::vector<VidMode> TestDisplayModes;
 bool TestEngineFails[EngineSlotCount];
 bool TestNullRenderer;
+std::string TestOpenGLRendererName;
 int TestFailWidth, TestFailHeight;
 bool TestForgetPictures;
 std::function<void(int clockMs)> TestInputScript;
@@ -40,6 +41,7 @@ void TestPlatformStart()
     TestDisplayModes = DefaultTestModes();
     std::fill(std::begin(TestEngineFails), std::end(TestEngineFails), false);
     TestNullRenderer = false;
+    TestOpenGLRendererName = "Headless Test GPU";
     TestFailWidth = TestFailHeight = 0;
     TestForgetPictures = false;
     PresentCount = 0;
@@ -75,6 +77,11 @@ void TestFailDisplaySize(int width, int height)
 {
     TestFailWidth = width;
     TestFailHeight = height;
+}
+
+void TestSetOpenGLRenderer(const std::string& name)
+{
+    TestOpenGLRendererName = name;
 }
 
 void TestFailEngine(int slot, bool fail)

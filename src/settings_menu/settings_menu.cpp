@@ -260,7 +260,12 @@ void GraphicsArea()
     QualityNote();
 
     SetDrawColour(80, 255, 80, 1);
+    // The player's own choice of frame skipping is kept: a later engine test does not switch it back.
+    const int slowBefore = EngineSettings[7];
     OptionRow(7, 20, 146, 18, "Draw all Frames|Decent System", "Frameskip|Slow System");
+    if (EngineSettings[7] != slowBefore) {
+        EngineSettings[SettingAllFramesChosen] = EngineSettings[7] == 0 ? 1 : 0;
+    }
     OptionRow(3, 20, 184, 18, "OpenGL|Optimum", "DirectX 9|Alternative", "DirectX 7|Backup");
     ApplyButton();
 }

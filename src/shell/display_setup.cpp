@@ -12,6 +12,7 @@
 #include "shell/common_assets.h"
 #include "shell/debug_log.h"
 #include "shell/setup_file.h"
+#include "util/string_helpers.h"
 
 // ---- Display state -----------------------------------------------------------
 int DisplayModeWidths[DisplayModeTableSize];
@@ -121,6 +122,38 @@ int ModeIndexOf(int width, int height)
 }
 
 }  // namespace
+
+bool IsSoftwareOpenGL(const std::string& renderer)
+{
+    const std::string name = UpperText(renderer);
+    for (const char* word : {"LLVMPIPE", "SOFTPIPE", "SWRAST", "SOFTWARE", "LAVAPIPE"}) {
+        if (name.find(word) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ChooseEngineForThisMachine()
+{
+    if (SetupEngineGiven == 1 || EngineSettings[3] != 0 || SysFileExists(CrashMarkerFile)) {
+        return false;
+    }
+    SetupEngineGiven = 1;   // chosen once; the settings file then names the engine
+    // Asking OpenGL for its name starts a driver: a crash here leaves the marker, which moves the next
+    // start away from OpenGL as a crash in the set-up itself would.
+    SysCreateFile(CrashMarkerFile);
+    const std::string renderer = VidOpenGLRenderer();
+    SysDeleteFile(CrashMarkerFile);
+    if (!IsSoftwareOpenGL(renderer)) {
+        return false;
+    }
+    // A software OpenGL draws a few hundred sprites a frame where our own rasterizer draws thousands.
+    EngineSettings[3] = 2;
+    LogLine("\tOpenGL draws in software on this machine (" + renderer +
+            "): using the software renderer (DirectX 7 slot)");
+    return true;
+}
 
 bool IsUsableDisplaySize(int w, int h)
 {
@@ -257,12 +290,13 @@ void OpenConfiguredDisplay()
 void ApplyGraphics()
 {
     BuildDisplayModeList();
+    const bool engineChosen = CommonLoaded == 0 && ChooseEngineForThisMachine();
     OpenConfiguredDisplay();
     LoadCommonAssets();
     LoadGameAssets();
     LogLine(SetupSeparator);
     SysDeleteFile(CrashMarkerFile);
-    if (DisplayFellBack) {
+    if (DisplayFellBack || engineChosen) {
         SaveSetup();   // the settings file holds what is really in use, not what failed
     }
     for (const std::string& notice : FallbackNotices) {

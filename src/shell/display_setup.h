@@ -1,5 +1,6 @@
 // display_setup.h -- opening the display by the settings, the virtual area and the crash marker
 #pragma once
+#include <string>
 
 // ---- Display state -----------------------------------------------------------
 constexpr int DisplayModeTableSize = 2500;
@@ -16,5 +17,10 @@ extern const char* const CrashMarkerFile;   // "crash.dat" in the game folder wh
 bool IsUsableDisplaySize(int w, int h);     // 16:10, 16:9 or 4:3 by integer division
 void BuildDisplayModeList();                // the usable sizes; settles DisplayWidth/Height and entries 4-6
 void OpenConfiguredDisplay();               // engine, depth, crash marker, VidOpen, virtual area
-void ChooseVirtualArea();
-extern bool DisplayFellBack;                // the last set-up opened something other than what was asked                   // VirtualWidth/Height and entry 2 by the display's shape
+void ChooseVirtualArea();                   // VirtualWidth/Height and entry 2 by the display's shape
+extern bool DisplayFellBack;                // the last set-up opened something other than what was asked
+// OpenGL's renderer names one of Mesa's software rasterizers (llvmpipe, softpipe, swrast...)
+bool IsSoftwareOpenGL(const std::string& renderer);
+// The first set-up without an engine in the settings: slot 2 where OpenGL draws in software; true
+// when it changed the engine (logged; ApplyGraphics then saves the settings)
+bool ChooseEngineForThisMachine();

@@ -14,6 +14,7 @@
 #include "util/string_helpers.h"
 
 int EngineSettings[EngineSettingCount];
+int SetupEngineGiven = 0;
 
 namespace {
 
@@ -56,6 +57,8 @@ int ApplySetupLine(const std::string& line)
         }
     } else if (key == "GFX ENGINE" || key == "GFXENGINE") {
         std::string upper = UpperText(value);
+        if (upper == "OPENGL" || upper == "DX9" || upper == "DX7")
+            SetupEngineGiven = 1;
         if (upper == "DX9") {
             EngineSettings[3] = 1;
             LogLine("\tDirectX 9 Mode");
@@ -71,6 +74,9 @@ int ApplySetupLine(const std::string& line)
         // Only the presence of the line counts: the value is a comment for the player.
         EngineSettings[7] = 1;
         LogLine("\tAssuming Emergency Slow System values.");
+    } else if (key == "FRAMESKIP") {
+        if (UpperText(TrimText(GetField(value, ";", 1))) == "OFF")   // the rest of the line is a comment
+            EngineSettings[SettingAllFramesChosen] = 1;
     } else if (key == "KEY") {
         int entry = ReadSetupNumber(TrimText(GetField(value, ",", 1)));
         int code = ReadSetupNumber(TrimText(GetField(value, ",", 2)));
@@ -91,6 +97,7 @@ int ApplySetupLine(const std::string& line)
 int LoadSetup()
 {
     int sawDriver = 0;
+    SetupEngineGiven = 0;
     std::string text;
     std::vector<std::string> problems;
     bool found = LoadPlayerFile(SetupFile, text, problems);
@@ -128,6 +135,8 @@ void SaveSetup()
     lines.push_back("Height=" + std::to_string(EngineSettings[6]));
     if (EngineSettings[7] == 1)
         lines.push_back("ESS=1 ; This is a slow system, and things must run a wee bit slower for it.  Awww..");
+    else if (EngineSettings[SettingAllFramesChosen] == 1)
+        lines.push_back("Frameskip = Off ; chosen in the settings: every frame is drawn, even on a slow machine");
     lines.push_back("");
     lines.push_back("[Audio]");
     lines.push_back("Master = " + std::to_string(EngineSettings[11]));

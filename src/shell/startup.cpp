@@ -150,6 +150,7 @@ void CreateTables()
     FrameStartTime = Clock();
 
     std::fill(std::begin(EngineSettings), std::end(EngineSettings), 0);
+    SetupEngineGiven = 0;
     for (JoystickInfo& joystick : JoystickTable) {
         joystick = JoystickInfo{};
     }

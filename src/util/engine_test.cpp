@@ -19,6 +19,7 @@ namespace {
 constexpr int CountStep = 500;
 constexpr int CountMax = 20000;
 constexpr int FramesPerBatch = 8;
+constexpr int BatchAttempts = 3;   // a missed batch is measured again at most twice
 constexpr int SlowTarget = 30;
 
 // One frame of the test: the loading bands and logos, then count + 1 invisible sprites.
@@ -64,8 +65,15 @@ void ApplyEngineTestLimits(int best, int target)
     LogLine("\tParticles : " + std::to_string(DrawLimits[3]));
     LogLine("");
 
-    if (DrawLimits[1] < 1000) {
+    bool slow = DrawLimits[1] < 1000;
+    if (slow) {
         DrawLimits[1] = 1000;
+    }
+    // A player who chose to draw every frame keeps that choice; the finding is only told.
+    if (slow && EngineSettings[7] == 0 && EngineSettings[SettingAllFramesChosen] == 1) {
+        LogLine("\tSlow system found, but every frame is drawn as chosen in the settings.");
+        PostNotice("This machine seems slow: Frameskip in the settings (Tab) may help.", 1);
+    } else if (slow) {
         TargetFrameRate = SlowTarget;
         EngineSettings[7] = 1;
     }
@@ -95,16 +103,26 @@ void RunEngineTest(int target, int scale)
     LogLine("Starting Engine Test");
     LogLine("Aiming for " + std::to_string(target) + "," + std::to_string(scale));
 
-    // The first batch warms the renderer up; its figure is never used.
+    // The first batch warms the renderer up; its figure is never used. A batch that misses the target
+    // is measured again, twice at most, so that one stall of the system cannot end the test: only a
+    // count the machine misses every time does.
     for (int count = CountStep; count <= CountMax; count += CountStep) {
-        for (int frame = 0; frame < FramesPerBatch; frame++) {
-            DrawTestFrame(count, scale);
+        bool kept = false;
+        for (int attempt = 0; attempt < BatchAttempts && !kept; attempt++) {
+            for (int frame = 0; frame < FramesPerBatch; frame++) {
+                DrawTestFrame(count, scale);
+            }
+            if (count == CountStep) {
+                kept = true;
+                break;
+            }
+            int measured = SmoothedFps;
+            if (measured >= target - 2) {
+                best = count;
+            }
+            kept = measured > target - 2;
         }
-        int measured = SmoothedFps;
-        if (count > CountStep && measured >= target - 2) {
-            best = count;
-        }
-        if (count > CountStep && measured <= target - 2) {
+        if (!kept) {
             break;
         }
     }

@@ -32,7 +32,7 @@ for place in title run; do
 done
 
 note "engine test"
-rm -f "$WORK/Files/Setup.ini"
+printf '%s\r\n' '[Graphics]' 'GFX Engine = OpenGL' >"$WORK/Files/Setup.ini"
 start_game
 wait_for_window
 wait_for_log "Starting Engine Test" 60

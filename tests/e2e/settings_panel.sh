@@ -5,6 +5,8 @@
 # comes up on the software slot.
 source "$(dirname "$0")/common.bash"
 make_game_copy settings
+# The player's own engine choice, which the first start keeps whatever this machine's OpenGL is.
+printf '%s\r\n' '[Graphics]' 'GFX Engine = OpenGL' >"$WORK/Files/Setup.ini"
 
 count_log() { log_text | grep -cxF -- "$1"; }
 

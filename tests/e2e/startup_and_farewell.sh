@@ -20,11 +20,20 @@ b=$(brightness "$WORK/title.png")
 note "title screen brightness $b"
 awk -v b="$b" 'BEGIN { exit !(b > 0.05) }' || fail "title screen looks black"
 
-[ -e "$WORK/Files/Setup.ini" ] && fail "Setup.ini written before Tab"
+# Where OpenGL draws in software, the first start chooses the software renderer and keeps that at once;
+# otherwise nothing is written before Tab.
+if log_text | grep -qF $'\tOpenGL draws in software on this machine ('; then
+  engine=DX7
+  setup_text | grep -qxF "GFX Engine = DX7" || fail "the engine chosen was not saved: $(setup_text)"
+  rm -f "$WORK/Files/Setup.ini"
+else
+  engine=OpenGL
+  [ -e "$WORK/Files/Setup.ini" ] && fail "Setup.ini written before Tab"
+fi
 key Tab
 sleep 1
 [ -f "$WORK/Files/Setup.ini" ] || fail "Tab did not write Setup.ini"
-setup_text | head -5 | tr '\n' '|' | grep -qxF '[Graphics]|Fullscreen = False|GFX Engine = OpenGL|Width=800|Height=600|' \
+setup_text | head -5 | tr '\n' '|' | grep -qxF "[Graphics]|Fullscreen = False|GFX Engine = $engine|Width=800|Height=600|" \
   || fail "Setup.ini: $(setup_text)"
 key Tab
 sleep 0.5
