@@ -248,37 +248,8 @@ int TestAddJoystick(const std::string& name, int buttonMask, bool hasHat)
     return JoyPortCount++;
 }
 
-int TestPlugPad(const std::string& name, const std::string& guid, bool standard)
-{
-    int p = InClaimJoyPort(guid);
-    if (p < 0)
-        return -1;
-    JoyPort& port = JoyPorts[p];
-    port = JoyPort{};
-    port.name = name;
-    port.guid = guid;
-    port.standard = standard;
-    port.buttonMask = standard ? 0x7FF : 0xFF;
-    port.hasHat = true;
-    port.attached = true;
-    JoyPortCount = std::max(JoyPortCount, p + 1);
-    JoyChangeCount++;
-    return p;
-}
-
-void TestUnplugPad(int port)
-{
-    if (port < 0 || port >= JoyPortCount || !JoyPorts[port].attached || JoyPorts[port].device)
-        return;
-    JoyPort& p = JoyPorts[port];
-    p.attached = false;
-    std::fill(std::begin(p.axes), std::end(p.axes), 0.0f);
-    p.hat = -1;
-    p.buttons = 0;
-    JoyChangeCount++;
-}
-
-void TestForgetPads()
+// Every scripted port is forgotten, as at a fresh start; SDL's ports stay for InOpenJoysticks.
+static void ForgetScriptedPads()
 {
     for (int p = 0; p < JoyPortCount; p++)
         if (!JoyPorts[p].device)
@@ -324,7 +295,7 @@ bool TestUseSdlJoysticks()
             return false;
         JoySdlInHeadless = true;
     }
-    TestForgetPads();
+    ForgetScriptedPads();
     InOpenJoysticks();
     return true;
 }

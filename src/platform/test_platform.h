@@ -43,11 +43,6 @@ void TestSetInputScript(std::function<void(int clockMs)> script);
 
 // Joysticks
 int TestAddJoystick(const std::string& name, int buttonMask, bool hasHat);  // returns its port
-// A scripted pad plugged in by its GUID, taking its port as a real one does; a standard one has the
-// buttons A to Right Shoulder and the d-pad as its hat. Returns its port, -1 when four are in use.
-int TestPlugPad(const std::string& name, const std::string& guid, bool standard);
-void TestUnplugPad(int port);                    // a scripted pad leaves (its port keeps its GUID)
-void TestForgetPads();                           // every scripted port is forgotten, as at a fresh start
 void TestJoyAxis(int port, int axis, float value);
 void TestJoyHat(int port, float hat);
 void TestJoyButton(int port, int button, bool down);
