@@ -14,6 +14,7 @@
 #include "frame/frame_routine.h"
 #include "frame/pause_menu.h"
 #include "game/tower.h"
+#include "scores/score_file.h"
 #include "game_fixture.h"
 #include "input/controls.h"
 #include "input/input_names.h"
@@ -320,6 +321,41 @@ TEST_F(Pads, PadAloneClimbsAsHighAsTheKeyboard)
     std::vector<int> padOnly = play(true);
     EXPECT_GT(keyboard.back(), 0) << "he got off the ground";
     EXPECT_EQ(padOnly, keyboard);
+}
+
+// A whole run with the pad alone: a jump, a rock, and the name confirmed with A.
+TEST_F(Pads, WholeRunWithThePadAloneIsRecorded)
+{
+    StartEmptyRun();
+    LoadEffects();
+    PlayerName = "Pat";
+    ScoreList.clear();
+    int pad = Attach("Only Pad", true, 80);
+    const int runStart = 9000;
+    TestSetClock(runStart);
+    FrameStartTime = runStart;
+    int named = 0;
+    TestSetInputScript([&](int ms) {
+        if (PlayState == 1) {
+            TestVirtualPadButton(pad, RawA, ms < runStart + 100);   // one jump at the start
+            if (ms > runStart + 60000 && RockList.empty()) {        // no rock within a minute: drop one
+                ck rock;
+                rock.x = 64 * ::Run.column + ::Run.offsetX + 32 + 64;
+                rock.y = 64 * ::Run.row + ::Run.offsetY;
+                RockList.push_front(rock);
+            }
+        } else if (named == 0) {
+            named = ms;
+        } else {
+            TestVirtualPadButton(pad, RawA, ms > named + 200 && ms < named + 400);
+        }
+    });
+    PlayRun();
+    TestSetInputScript(nullptr);
+    ASSERT_EQ(ScoreList.size(), 1u);
+    EXPECT_EQ(ScoreList.front().Score, 225);
+    EXPECT_EQ(ScoreList.front().Name, "Pat");
+    EXPECT_GT(named, 0);
 }
 
 // Start pauses a run and A confirms in the menu (without moving the highlight); the d-pad moves it.
