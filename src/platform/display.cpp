@@ -47,10 +47,13 @@ void PlatformStart()
     // Without a desktop session bus, SDL's D-Bus connection would launch a bus daemon of its own
     // (slow, and it can stall start-up); tell D-Bus there is none instead.
     if (!getenv("DBUS_SESSION_BUS_ADDRESS")) setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK | SDL_INIT_EVENTS) != 0) {
+    // The pad database named by SDL_GAMECONTROLLERCONFIG_FILE is read by the game itself, which
+    // checks it first (JoyAddMappings); SDL must not load it unchecked.
+    SDL_SetHintWithPriority(SDL_HINT_GAMECONTROLLERCONFIG_FILE, "", SDL_HINT_OVERRIDE);
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
         fprintf(stderr, "SDL start failed: %s\n", SDL_GetError());
         // Without video there is no window, but the events and joysticks may still work.
-        SDL_Init(SDL_INIT_JOYSTICK | SDL_INIT_EVENTS);
+        SDL_Init(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
     }
     InOpenJoysticks();
     SndStartUp(false);

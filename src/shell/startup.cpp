@@ -162,6 +162,9 @@ void StartUpFromProgramFolder()
     if (!SysEnterTreeRoot())
         SysChangeDir("Files/");
     OpenDebugLog();
+    std::vector<std::string> padLog;
+    LoadPadMappings(padLog);
+    for (const std::string& line : padLog) LogLine(line);
     VidSetIcon(GameFolder + "icon.png");
     AudioDriverList = SndDriverNames();
     int hadDriverLine = LoadSetup();
