@@ -1,5 +1,6 @@
 // farewell.h -- the thank-you window and the only way the program ends
 #pragma once
+#include <string>
 
 [[noreturn]] void Farewell();
 
@@ -11,3 +12,8 @@ constexpr int FarewellSiteLogoX = 215, FarewellSiteLogoY = 372;
 // Work that must be done before the farewell saves the scores (a run that ended but is not recorded
 // yet); null for none.
 void SetFarewellPendingWork(void (*work)());
+void RunFarewellPendingWork();   // does that work now, once
+
+// Records a finished run still waiting, then saves the settings and the scores; "" when all was saved,
+// else what failed, in one line.
+std::string SaveEverything();

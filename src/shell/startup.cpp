@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 
 #include "frame/draw_helpers.h"
 #include "frame/frame_routine.h"
@@ -32,6 +33,8 @@ const std::string GameName = "Vodod Pilko";
 const std::string GameSubtitle = "devuze the Vornspires";
 std::string GameTitleText;
 const std::string UserFolderName = "vodod-pilko";
+const char* const LockFileName = "running.lock";
+std::string TreeNotice;
 const std::string GameFolder = [] {
     std::string digits = "000" + std::to_string(WeekNumber);   // always exactly three digits
     return digits.substr(digits.size() - 3) + "/";
@@ -231,25 +234,60 @@ void EnterGameFolder()
     SysChangeDir(GameFolder);
 }
 
-// Finds the data tree and, for an installed game, the player's own tree. Without a readable data tree
-// and its game folder the program stops here, before anything is written or any window opens. A
-// missing common folder is no reason to stop: its fonts, pictures and jingle load as handle 0 and the
-// game plays on with the renderer's built-in font.
-void EnterGameTrees()
+// Finds the data tree and, for an installed game, the player's own tree, without writing anything.
+// Without a readable data tree and its game folder the program stops here, with a message. A missing
+// common folder is no reason to stop: its fonts, pictures and jingle load as handle 0 and the game
+// plays on with the renderer's built-in font.
+GameTrees FindGameTrees()
 {
     GameTrees trees;
     std::string problem;
-    if (!SysFindTrees(UserFolderName, trees, problem) ||
-        !SysCheckDataTree(trees.data, {GameFolder}, problem) || !SysUseTrees(trees, problem)) {
+    if (!SysFindTrees(UserFolderName, trees, problem) || !SysCheckDataTree(trees.data, {GameFolder}, problem)) {
         SysFatal(GameName, problem);
+    }
+    return trees;
+}
+
+// Makes the player's folder and enters the trees; says where the player's files go when the game's own
+// folder cannot be written.
+void EnterGameTrees()
+{
+    GameTrees trees = FindGameTrees();
+    std::string problem;
+    if (!SysUseTrees(trees, problem)) {
+        SysFatal(GameName, problem);
+    }
+    if (trees.dataReadOnly) {
+        TreeNotice = "The game's folder cannot be written: your settings, scores and log are kept in " +
+                     trees.user + "/";
+        std::fprintf(stderr, "%s: %s\n", GameName.c_str(), TreeNotice.c_str());
     }
 }
 
+// Two copies of the game on one player's folder would each save their own score list over the other's.
+void LockPlayerFolder()
+{
+    if (SysLockFile(LockFileName) == SysLockResult::Busy) {
+        SysFatal(GameName, "The game is already running for this player (" + SysCurrentDir() +
+                               "): only one copy at a time can keep the settings and scores.");
+    }
+}
+
+// Nothing is written anywhere before the data is found, a window can be shown and no other copy runs:
+// the player's folder is made only then, and the sound layer (whose server keeps files of its own)
+// starts last.
 void StartUp()
 {
-    EnterGameTrees();
     SysCatchQuitSignals(QuitOnSignal);
-    PlatformStart();
+    FindGameTrees();
+    PlatformStartVideo();
+    if (std::string problem; !VidCanOpenWindows(problem)) {
+        std::fprintf(stderr, "%s: %s\n", GameName.c_str(), problem.c_str());
+        SysExit(1);
+    }
+    EnterGameTrees();
+    LockPlayerFolder();
+    PlatformStartAudio();
     StartUpFromProgramFolder();
 }
 
@@ -264,6 +302,8 @@ void StartUpFromProgramFolder()
     if (!SysEnterTreeRoot())
         SysChangeDir("Files/");
     OpenDebugLog();
+    if (!TreeNotice.empty())
+        LogLine("\t" + TreeNotice);
     VidSetIcon(GameFolder + "icon.png");
     AudioDriverList = SndDriverNames();
     int hadDriverLine = LoadSetup();
@@ -289,6 +329,8 @@ void StartUpFromProgramFolder()
     RockList.clear();
     LogLine("Finished Loading");
     ArmQuitSignalSaves();   // the settings and the score list are whole from here on
+    if (!TreeNotice.empty())
+        PostNotice(TreeNotice, 1);
 
     // The last loading frame stays on screen until the splash has had its time; closing the window
     // meanwhile leaves at once.

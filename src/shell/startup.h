@@ -9,7 +9,9 @@ extern const std::string GameName;          // "Vodod Pilko"
 extern const std::string GameSubtitle;      // "devuze the Vornspires"
 extern std::string GameTitleText;           // "#252 : Vodod Pilko devuze the Vornspires"
 extern const std::string GameFolder;        // "252/"
-extern const std::string UserFolderName;    // the per-user tree's folder name, "vodod-pilko"
+extern const std::string UserFolderName;
+extern const char* const LockFileName;      // held while the game runs, in the player's folder
+extern std::string TreeNotice;              // what the player must know about where their files go, or ""    // the per-user tree's folder name, "vodod-pilko"
 
 // ---- Start-up state ------------------------------------------------------------
 constexpr int CreditLineCount = 100;
