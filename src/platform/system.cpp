@@ -449,6 +449,12 @@ void SysResetClock()
     VirtualClockMs = 0;
 }
 
+int64_t SysMicroseconds()
+{
+    auto now = std::chrono::steady_clock::now().time_since_epoch();
+    return std::chrono::duration_cast<std::chrono::microseconds>(now).count();
+}
+
 int SysClock()
 {
     if (PlatformIsHeadless)

@@ -47,6 +47,9 @@ void SysLogLine(int file, const std::string& text);
 void SysCloseLog(int file);
 
 int SysClock();                                   // milliseconds since start-up
+// Real microseconds on a steady clock, also on the headless platform: for measuring costs only, never
+// for the game's own timing.
+int64_t SysMicroseconds();
 void SysSleep(int ms);
 
 void SysSeedRandom(int seed);
