@@ -13,7 +13,7 @@ using namespace game_fixture;
 
 namespace {
 
-constexpr int KeyEscape = 27, KeySpace = 32, KeyUp = 38, KeyDown = 40;
+constexpr int KeyEscape = 27, KeySpace = 32, KeyUp = 38, KeyDown = 40, KeyReturn = 13;
 constexpr int KeyK = 75;
 
 class PauseMenuTest : public ::testing::Test {
@@ -88,6 +88,16 @@ TEST_F(PauseMenuTest, InputsHeldWhenTheMenuOpensDoNothingUntilReleased)
     EXPECT_EQ(state.result, 0);
     Frame();
     EXPECT_EQ(Frame({KeySpace}), PauseQuit);
+}
+
+TEST_F(PauseMenuTest, ReturnChoosesAsTheSpaceBarDoes)
+{
+    for (int selection : {0, 1}) {
+        state = PauseMenuState{};
+        state.selection = selection;
+        Frame();   // the latch opens
+        EXPECT_EQ(Frame({KeyReturn}), selection == 0 ? PauseContinue : PauseQuit);
+    }
 }
 
 TEST_F(PauseMenuTest, TheSwarmIsTheSameInEveryFrame)

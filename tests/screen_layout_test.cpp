@@ -210,6 +210,24 @@ TEST_P(ScreenLayout, TitleWithFortyRunsKeepsEveryTextInItsPanel)
     EXPECT_EQ(counts[3], 0);                       // nothing hovered, no details
 }
 
+// The line of the run's controls under the prompt, read in full and clear of every other text.
+TEST_P(ScreenLayout, RunControlsShowUnderThePrompt)
+{
+    RecordForty();
+    const std::vector<TextBox> drawn = TitleTexts();
+    CheckLayout(drawn, Window(), TitlePanels());
+    const std::string controls = RunControlsText();
+    const auto found = std::find_if(drawn.begin(), drawn.end(), [&](const TextBox& t) { return t.text == controls; });
+    ASSERT_NE(found, drawn.end());
+    const auto prompt =
+        std::find_if(drawn.begin(), drawn.end(), [](const TextBox& t) { return t.text == StartPromptText(); });
+    ASSERT_NE(prompt, drawn.end());
+    EXPECT_GE(found->top, prompt->bottom);
+    GfxSetFont(FontTable[3]);
+    EXPECT_GE(found->right - found->left, 0.6f * static_cast<float>(GfxTextWidth(controls)))
+        << "the controls are shrunk too far to read";
+}
+
 TEST_P(ScreenLayout, RunDetailsStayInTheirBoxOverAnyRow)
 {
     RecordForty();

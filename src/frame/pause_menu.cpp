@@ -18,7 +18,7 @@
 namespace {
 
 constexpr int KeyEscape = 27;
-constexpr int KeyUp = 38, KeyDown = 40, KeySpace = 32;
+constexpr int KeyUp = 38, KeyDown = 40, KeySpace = 32, KeyReturn = 13;
 constexpr int MenuFont = 7;
 constexpr int ItemSpacing = 60;
 constexpr int HighlightIndent = 20;
@@ -33,10 +33,13 @@ bool AnyPlayerDown(int slot)
     return false;
 }
 
-// The arrow keys and the space bar work whatever the bindings are.
+// The arrow keys, the space bar and Return work whatever the bindings are.
 bool UpHeld() { return AnyPlayerDown(SlotUp) || InKeyDown(KeyUp); }
 bool DownHeld() { return AnyPlayerDown(SlotDown) || InKeyDown(KeyDown); }
-bool ChooseHeld() { return AnyPlayerDown(SlotAction1) || AnyPlayerDown(SlotAction2) || InKeyDown(KeySpace); }
+bool ChooseHeld()
+{
+    return AnyPlayerDown(SlotAction1) || AnyPlayerDown(SlotAction2) || InKeyDown(KeySpace) || InKeyDown(KeyReturn);
+}
 
 void WaitWhileEscapeHeld()
 {

@@ -11,6 +11,7 @@ extern int TitleStartHeld;          // a start control of any player was held at
 extern int TitleStartLatch;         // after a run: blocks a start until every start control is released
 extern int TitleEscapeLatch;        // after a run: blocks leaving until Escape is released
 
+std::string RunControlsText();      // "Walk: Left / Right    Jump: Up    Pause: Escape" by player 1's bindings
 std::string StartPromptText();      // "Press Start (<input>) To Begin" for the first bound start control
 int TitleScreenFrame();             // one frame of the title screen (may play a whole run); 1 to leave
 [[noreturn]] void TitleScreen();    // the loop around TitleScreenFrame; leaves through Farewell
