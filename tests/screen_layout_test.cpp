@@ -191,8 +191,26 @@ protected:
             {10, h - 430, 10.0f + CreditsWidth(), h - 8, "credits panel"},
             {w - 328, h - 432, w - 6, h - 10, "score panel"},
             {w - 332, 0, w - 2, 200, "thank-you panel"},
-            {w - 332, h - 576, w - 2, h - 436, "details box"},
+            DetailsCard(),
         };
+    }
+
+    // The hovered run's card where it rests.
+    static Box DetailsCard()
+    {
+        int left, top;
+        RunDetailsCardOrigin(320, left, top);
+        return {static_cast<float>(left), static_cast<float>(top), static_cast<float>(left + DetailsCardWidth),
+                static_cast<float>(top + DetailsCardHeight), "details box"};
+    }
+
+    // The logo's ribbon at rest: columns 130 to 656 and rows 185 to 258 of the 783 x 262 logo,
+    // drawn 1.4 times about its centre, which rests 160 above the middle.
+    Box LogoRibbon() const
+    {
+        const float cx = static_cast<float>(W / 2), cy = static_cast<float>(H / 2 - 160);
+        return {cx + (130 - 391.5f) * 1.4f, cy + (185 - 131) * 1.4f, cx + (656 - 391.5f) * 1.4f,
+                cy + (258 - 131) * 1.4f, "logo's ribbon"};
     }
 };
 
@@ -235,9 +253,18 @@ TEST_P(ScreenLayout, RunDetailsStayInTheirBoxOverAnyRow)
     for (int row : {1, 5}) {
         SCOPED_TRACE(row);
         TestMouseMove(static_cast<float>(W - 200), static_cast<float>(H - 436 + (row - 1) * 17 + 9));
-        const std::vector<int> counts = CheckLayout(TitleTexts(), Window(), TitlePanels());
+        const std::vector<int> counts = CheckLayout(TitleTexts(), Window(), TitlePanels(), {LogoRibbon()});
         EXPECT_EQ(counts[3], row == 1 ? 4 : 3);   // name, score, date and, for a completed run, "Complete!"
     }
+    // The card itself, not only its texts, leaves the ribbon and the score panel uncovered.
+    const Box card = DetailsCard();
+    for (const Box& other : {LogoRibbon(), TitlePanels()[1]}) {
+        const bool overlaps =
+            card.left < other.right && other.left < card.right && card.top < other.bottom && other.top < card.bottom;
+        EXPECT_FALSE(overlaps) << "the details card covers the " << other.name;
+    }
+    EXPECT_GE(card.left, 0);
+    EXPECT_LE(card.right, static_cast<float>(W));
 }
 
 TEST_P(ScreenLayout, OverlayAndNoticesKeepClearOfTheTitleTexts)
@@ -296,9 +323,23 @@ TEST_P(ScreenLayout, SettingsPanelKeepsItsTextsApart)
         GfxRecordTextBoxes(true);
         SettingsMenu();
         GfxRecordTextBoxes(false);
+        const std::vector<TextBox> panelTexts = GfxRecordedTextBoxes();
+        // The whole frame: none of the screen's own texts lies under the panel, where it would show through.
+        GfxRecordTextBoxes(true);
+        screenFrame();
+        GfxRecordTextBoxes(false);
+        const float panelBottom = static_cast<float>(PanelOpenOffset + 300);
+        for (const TextBox& t : GfxRecordedTextBoxes()) {
+            const bool ownText = std::any_of(panelTexts.begin(), panelTexts.end(), [&](const TextBox& p) {
+                return p.text == t.text && p.left == t.left && p.top == t.top;
+            });
+            if (!ownText) {
+                EXPECT_GE(t.top, panelBottom) << Describe(t) << " shows through the settings panel";
+            }
+        }
         SettingsOpen = 0;
         SettingsPanelOffset = PanelClosedOffset;
-        const std::vector<TextBox> drawn = GfxRecordedTextBoxes();
+        const std::vector<TextBox>& drawn = panelTexts;
         EXPECT_GT(drawn.size(), 10u);
         const float bottom = static_cast<float>(PanelOpenOffset + 300);
         for (const TextBox& t : drawn)

@@ -15,6 +15,12 @@ extern const Scores* ScoreTableShown;   // the run whose details the last call d
 
 extern const char* const MakerWebAddress;   // the thank-you panel's last line
 
+constexpr int DetailsCardWidth = 330, DetailsCardHeight = 140;   // the hovered run's card
+constexpr int DetailsCardGap = 8;                                 // between the card and what it keeps clear of
+constexpr int LogoRibbonReach = 368;   // the title logo's ribbon (263 px each side, drawn 1.4 times) ends this far from the middle
+
+void RunDetailsCardOrigin(int slide, int& left, int& top);   // top-left of the card at this slide-in offset
+
 // Draws the whole panel for one frame; returns 1 when a matching run completed the game. Prunes old
 // runs from ScoreList (and writes scores.dat when it did).
 int DrawScoreTable(int slide, int gameMode, int level, int gameFlags);

@@ -107,7 +107,10 @@ void DrawCredits(int h)
                       CreditLineHeight, 1, 0);
 
     // At the default window size the hint blinks yellow and white. The debug overlay takes the
-    // top-left corner while it is on, so the hint steps down below it.
+    // top-left corner while it is on, so the hint steps down below it; the hint stands aside while
+    // the settings panel it names is out, since it would show through.
+    if (SettingsPanelOffset > PanelClosedOffset)
+        return;
     if (EngineSettings[5] == 800 && Clock() % 800 < 400)
         SetDrawColour(255, 255, 0, 1.0f);
     const float hintTop = OverlayOn == 1 ? OverlayBottom : 4;
