@@ -9,6 +9,8 @@
 #include "frame/frame_routine.h"
 #include "game/game_assets.h"
 #include "game/game_loop.h"
+#include "input/controls.h"
+#include "input/input_names.h"
 #include "platform/display.h"
 #include "platform/input.h"
 #include "platform/render.h"
@@ -324,6 +326,17 @@ TEST_P(ScreenLayout, SettingsPanelKeepsItsTextsApart)
         SettingsMenu();
         GfxRecordTextBoxes(false);
         const std::vector<TextBox> panelTexts = GfxRecordedTextBoxes();
+        // Player 1's direction keys: each name keeps to its key cap's face.
+        for (int slot : {SlotUp, SlotLeft, SlotRight, SlotDown}) {
+            float left, top, right, bottom;
+            ASSERT_TRUE(KeyNameBox(slot, left, top, right, bottom));
+            const std::string name = InputName(ControlBindings[slot]);
+            const auto shown = std::find_if(panelTexts.begin(), panelTexts.end(), [&](const TextBox& t) {
+                return t.text == name && t.left < right && t.right > left && t.top < bottom && t.bottom > top;
+            });
+            ASSERT_NE(shown, panelTexts.end()) << name;
+            EXPECT_TRUE(Inside(*shown, {left, top, right, bottom, ""})) << Describe(*shown) << " leaves its key cap";
+        }
         // The whole frame: none of the screen's own texts lies under the panel, where it would show through.
         GfxRecordTextBoxes(true);
         screenFrame();
