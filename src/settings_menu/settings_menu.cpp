@@ -115,6 +115,29 @@ void StepResolution(int delta)
     EngineSettings[6] = DisplayModeHeights[index];
 }
 
+// Full screen offers the display's modes and a window the sizes that fit the desktop: when that choice
+// changes, the list follows it and a size it no longer offers becomes the largest offered one no
+// larger than it (or the first).
+void RelistSizes()
+{
+    const int w = EngineSettings[5], h = EngineSettings[6];
+    FillDisplayModeList();
+    if (EngineSettings[4] > 0 || DisplayModeCount < 1) {
+        return;
+    }
+    int best = 0;
+    for (int i = 1; i <= DisplayModeCount; i++) {
+        const int mw = DisplayModeWidths[i], mh = DisplayModeHeights[i];
+        if (mw <= w && mh <= h &&
+            (best == 0 || mw * mh > DisplayModeWidths[best] * DisplayModeHeights[best])) {
+            best = i;
+        }
+    }
+    EngineSettings[4] = best > 0 ? best : 1;
+    EngineSettings[5] = DisplayModeWidths[EngineSettings[4]];
+    EngineSettings[6] = DisplayModeHeights[EngineSettings[4]];
+}
+
 void ResolutionRow()
 {
     int offset = SettingsPanelOffset;
@@ -251,7 +274,11 @@ void GraphicsArea()
     int offset = SettingsPanelOffset;
     SetDrawColour(80, 255, 80, 1);
     DrawPanelText("Graphics", 20, static_cast<float>(4 + offset), 200, 22, 0, 0);
+    const int fullScreenBefore = EngineSettings[1];
     OptionRow(1, 20, 30, 13, "Windowed", "Fullscreen");
+    if (EngineSettings[1] != fullScreenBefore) {
+        RelistSizes();
+    }
     ResolutionRow();
 
     SetDrawScale(1);

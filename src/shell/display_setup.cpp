@@ -160,27 +160,72 @@ bool IsUsableDisplaySize(int w, int h)
     return h == (w * 10) / 16 || h == (w * 9) / 16 || h == (w * 3) / 4;
 }
 
-void BuildDisplayModeList()
+namespace {
+
+// Sizes offered for a window, smallest first: the common ones of the three shapes the game draws.
+constexpr int UsualWindowSizes[][2] = {
+    {800, 600},   {1024, 768},  {1152, 864},  {1280, 720},  {1280, 800},  {1280, 960},  {1366, 768},
+    {1440, 900},  {1600, 900},  {1600, 1200}, {1680, 1050}, {1920, 1080}, {1920, 1200}, {2560, 1440},
+    {2560, 1600}, {3840, 2160},
+};
+// The work area does not leave room for a window's title bar and frame; this much is kept for them.
+constexpr int WindowFrameRoom = 48;
+
+void ListSize(int w, int h)
+{
+    if (!IsUsableDisplaySize(w, h) || AlreadyListed(w, h) || DisplayModeCount >= DisplayModeTableSize - 1)
+        return;
+    DisplayModeCount++;
+    DisplayModeWidths[DisplayModeCount] = w;
+    DisplayModeHeights[DisplayModeCount] = h;
+}
+
+bool FitsWorkArea(int w, int h, const VidRect& area)
+{
+    return w >= 800 && h >= 600 && w <= area.width && h + WindowFrameRoom <= area.height;
+}
+
+}  // namespace
+
+void FillDisplayModeList()
 {
     DisplayModeCount = 0;
-    int modes = VidModeCount();
-    for (int i = 0; i < modes; i++) {
-        VidMode mode = VidModeAt(i);
-        int w = mode.width, h = mode.height;
-        if (!IsUsableDisplaySize(w, h) || AlreadyListed(w, h)) {
-            continue;
+    const VidRect area = VidWorkArea();
+    if (EngineSettings[1] != 1 && area.width > 0 && area.height > 0) {
+        // A window: the usual sizes that fit the desktop with the window's title bar, and the size asked
+        // for when it fits too, in order of size.
+        const int askedW = EngineSettings[5], askedH = EngineSettings[6];
+        const bool keepAsked = FitsWorkArea(askedW, askedH, area);
+        bool askedListed = false;
+        for (const auto& size : UsualWindowSizes) {
+            if (keepAsked && !askedListed && (askedW < size[0] || (askedW == size[0] && askedH < size[1]))) {
+                ListSize(askedW, askedH);
+                askedListed = true;
+            }
+            if (FitsWorkArea(size[0], size[1], area))
+                ListSize(size[0], size[1]);
         }
-        if (DisplayModeCount >= DisplayModeTableSize - 1) {
-            break;   // the table is full; the rest of the list is never offered
+        if (keepAsked)
+            ListSize(askedW, askedH);
+        if (DisplayModeCount == 0)
+            ListSize(800, 600);   // a desktop too small for any: the smallest still opens
+    } else {
+        // Full screen (or a desktop that does not tell its work area): the display's own modes.
+        const int modes = VidModeCount();
+        for (int i = 0; i < modes; i++) {
+            const VidMode mode = VidModeAt(i);
+            ListSize(mode.width, mode.height);
         }
-        DisplayModeCount++;
-        DisplayModeWidths[DisplayModeCount] = w;
-        DisplayModeHeights[DisplayModeCount] = h;
-        if (w == EngineSettings[5] && h == EngineSettings[6]) {
-            EngineSettings[4] = DisplayModeCount;
-            DisplayWidth = w;
-            DisplayHeight = h;
-        }
+    }
+    EngineSettings[4] = ModeIndexOf(EngineSettings[5], EngineSettings[6]);
+}
+
+void BuildDisplayModeList()
+{
+    FillDisplayModeList();
+    if (EngineSettings[4] > 0) {
+        DisplayWidth = EngineSettings[5];
+        DisplayHeight = EngineSettings[6];
     }
     // A request the machine does not offer is replaced by the size in use.
     EngineSettings[5] = DisplayWidth;
