@@ -5,6 +5,7 @@
 
 #include "platform/system.h"
 #include "shell/startup.h"
+#include "util/screenshot.h"
 
 #ifndef GAME_VERSION
 #define GAME_VERSION "unknown"
@@ -43,7 +44,10 @@ void PrintHelp()
     std::printf("  settings                %sSetup.ini\n", user.c_str());
     std::printf("  scores                  %s%sscores.dat\n", user.c_str(), GameFolder.c_str());
     std::printf("  log of the last start   %sDebug.txt\n", user.c_str());
-    std::printf("  screenshots             %s*.png\n", user.c_str());
+    std::printf("  screenshots (F11)       %s*.png\n", ScreenshotFolder(trees, SysPicturesFolder()).c_str());
+    if (!trees.user.empty())
+        std::printf("  (screenshots go to the pictures folder of XDG_PICTURES_DIR or ~/.config/user-dirs.dirs,\n"
+                    "   else to the settings' folder)\n");
     if (trees.user.empty())
         std::printf("  (this copy runs from its build folder and writes beside its data)\n");
     std::printf("  %s names another data folder; XDG_DATA_HOME moves the player's folder.\n", DataTreeVariable);
