@@ -1,4 +1,5 @@
-// main.cpp -- the program's entry: --version and --help answer and end; everything else happens in StartUp
+// main.cpp -- the program's entry: --version and --help answer and end, an unknown argument is refused;
+// everything else happens in StartUp
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -13,13 +14,15 @@
 
 namespace {
 
+const char* const UsageLine = "Usage: vodod-pilko [--help] [--version]\n";
+
 void PrintHelp()
 {
+    std::printf("%s", UsageLine);
     std::printf(
-        "Usage: vodod-pilko [--help] [--version]\n"
         "\n"
         "Vodod Pilko - devuze the Vornspires: a space monkey climbs a tower of blocks while rocks fall.\n"
-        "The game takes no other options; other arguments are ignored.\n"
+        "The game takes no other options or arguments.\n"
         "\n"
         "Controls (the keys can be changed in the settings, Tab):\n"
         "  Left, Right     walk\n"
@@ -58,15 +61,28 @@ void PrintHelp()
 
 int main(int argc, char** argv)
 {
+    bool wantVersion = false;
+    bool wantHelp = false;
+    // Every argument is checked before any is acted on: a mistyped option never starts the game, nor
+    // hides behind a --version that came first.
     for (int i = 1; i < argc; i++) {
         if (std::strcmp(argv[i], "--version") == 0) {
-            std::printf("vodod-pilko %s\n", GAME_VERSION);
-            return 0;
+            wantVersion = true;
+        } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            wantHelp = true;
+        } else {
+            std::fprintf(stderr, "vodod-pilko: %s '%s'\n%sTry 'vodod-pilko --help' for more.\n",
+                         argv[i][0] == '-' ? "unknown option" : "unexpected argument", argv[i], UsageLine);
+            return 2;
         }
-        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-            PrintHelp();
-            return 0;
-        }
+    }
+    if (wantVersion) {
+        std::printf("vodod-pilko %s\n", GAME_VERSION);
+        return 0;
+    }
+    if (wantHelp) {
+        PrintHelp();
+        return 0;
     }
     StartUp();
 }

@@ -21,6 +21,8 @@ constexpr int LogoRibbonReach = 368;   // the title logo's ribbon (263 px each s
 
 void RunDetailsCardOrigin(int slide, int& left, int& top);   // top-left of the card at this slide-in offset
 
-// Draws the whole panel for one frame; returns 1 when a matching run completed the game. Prunes old
-// runs from ScoreList (and writes scores.dat when it did).
+// Drops the matching runs older than the 50 newest that are not among the 25 best from ScoreList, and
+// writes scores.dat when it dropped any. The title screen calls it every frame before drawing the table.
+void PruneScoreList(int gameMode, int level, int gameFlags);
+// Draws the whole panel for one frame; returns 1 when a matching run completed the game.
 int DrawScoreTable(int slide, int gameMode, int level, int gameFlags);

@@ -16,11 +16,12 @@ void ApplyGraphics();   // opens (or reopens) the display and reloads every asse
 extern const char* const CrashMarkerFile;   // "crash.dat" in the game folder while the display is set up
 bool IsUsableDisplaySize(int w, int h);     // 16:10, 16:9 or 4:3 by integer division
 // The sizes to offer: in a window the usual ones that fit the desktop's work area (and the one asked
-// for when it fits), in full screen the display's modes; sets entry 4 to the asked size's index or 0
+// for when it fits), in full screen the display's modes; sets the resolution entry to the asked size's
+// index or 0
 void FillDisplayModeList();
-void BuildDisplayModeList();                // FillDisplayModeList, then settles DisplayWidth/Height and entries 4-6
-void OpenConfiguredDisplay();               // engine, depth, crash marker, VidOpen, virtual area
-void ChooseVirtualArea();                   // VirtualWidth/Height and entry 2 by the display's shape
+void BuildDisplayModeList();                // FillDisplayModeList, then settles DisplayWidth/Height, resolution, width, height
+void OpenConfiguredDisplay();               // engine, depth, crash marker, VidOpen and its fallbacks, virtual area
+void ChooseVirtualArea();                   // VirtualWidth/Height and the widescreen entry by the display's shape
 extern bool DisplayFellBack;                // the last set-up opened something other than what was asked
 // OpenGL's renderer names one of Mesa's software rasterizers (llvmpipe, softpipe, swrast...)
 bool IsSoftwareOpenGL(const std::string& renderer);
