@@ -6,6 +6,7 @@
 
 #include "platform/system.h"
 #include "shell/startup.h"
+#include "util/game_identity.h"
 #include "util/screenshot.h"
 
 #ifndef GAME_VERSION

@@ -9,6 +9,7 @@
 #include "platform/input.h"
 #include "platform/system.h"
 #include "scores/score_file.h"
+#include "scores/score_table.h"
 #include "shell/title_screen.h"
 #include "util/settings.h"
 
@@ -16,7 +17,6 @@ using namespace game_fixture;
 
 namespace {
 
-constexpr int KeyLeft = 37, KeyUp = 38, KeyRight = 39;
 
 // The hero's frames in distinct colours, solid in the right half only, so a sampled pixel tells which
 // frame was drawn and which way it faced.

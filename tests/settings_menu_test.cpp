@@ -21,7 +21,8 @@
 #include "platform/test_platform.h"
 #include "settings_menu/settings_menu.h"
 #include "shell/common_assets.h"
-#include "shell/debug_log.h"
+#include "util/settings.h"
+#include "util/debug_log.h"
 #include "shell/display_setup.h"
 #include "shell/startup.h"
 #include "test_support.h"
@@ -29,8 +30,7 @@
 
 namespace {
 
-constexpr int KeyBackspace = 8, KeyLeft = 37, KeyUp = 38, KeyRight = 39, KeyDown = 40, KeyW = 87, KeyF11 = 122,
-              KeyF12 = 123;
+constexpr int KeyW = 87;
 
 // A 1280 x 960 headless display (one virtual unit per pixel), the common assets loaded from a copy of
 // the data tree, and the panel at rest.

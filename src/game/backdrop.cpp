@@ -3,20 +3,27 @@
 
 #include <cmath>
 
+#include "frame/asset_handles.h"
+#include "frame/display_state.h"
 #include "frame/draw_helpers.h"
 #include "game/game_assets.h"
 #include "game/game_loop.h"
 #include "platform/audio.h"
 #include "platform/render.h"
 #include "platform/system.h"
-#include "shell/common_assets.h"
-#include "shell/display_setup.h"
 #include "util/settings.h"
+#include "util/volume.h"
 
 // ---- Backdrop state ---------------------------------------------------------------
 std::vector<rs> StarList;
 std::list<ck> RockList;
 int EffectsRingPosition = 20;
+
+void ResetBackdrop()
+{
+    StarList.clear();
+    RockList.clear();
+}
 
 namespace {
 
@@ -188,7 +195,7 @@ void PlaySoundEffect(int n, float rate, float volume, float pan)
     if (channel == 0) channel = SndAllocChannel();   // a finished channel is simply reused
     SndCue(SoundEffects[n], channel);
     if (channel != 0) {
-        float level = float(int64_t(EngineSettings[SettingSoundVolume]) * EngineSettings[SettingMasterVolume]) / 100.0f / 100.0f * volume;
+        float level = VolumeLevel(EngineSettings[SettingMasterVolume], EngineSettings[SettingSoundVolume]) * volume;
         SndSetVolume(channel, level);
         SndSetPan(channel, pan);
         SndSetRate(channel, rate);

@@ -19,6 +19,8 @@ extern std::vector<rs> StarList;
 extern std::list<ck> RockList;      // newest first
 extern int EffectsRingPosition;
 
+void ResetBackdrop();   // no stars and no rocks
+
 void CreateStars();
 void ScatterStars();
 void DrawBackdropGradient();

@@ -1,8 +1,12 @@
 // game_loop.cpp -- one run: the hero, the camera, the score, the end banner and the record of the run
 #include "game/game_loop.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 
+#include "frame/asset_handles.h"
+#include "frame/display_state.h"
 #include "frame/draw_helpers.h"
 #include "frame/frame_routine.h"
 #include "game/backdrop.h"
@@ -15,14 +19,11 @@
 #include "platform/system.h"
 #include "scores/name_entry.h"
 #include "scores/score_file.h"
+#include "scores/score_table.h"
 #include "scores/timestamp.h"
-#include "shell/common_assets.h"
-#include "shell/display_setup.h"
-#include "shell/farewell.h"
-#include "shell/startup.h"
-#include "shell/title_screen.h"
 #include "util/engine_test.h"
 #include "util/settings.h"
+#include "util/volume.h"
 
 // ---- Run state shared with other screens --------------------------------------------
 int RunScore = 0;
@@ -30,6 +31,11 @@ int RunBadges = 0;
 int RunBest[RunBestCount];
 int MusicChannel = 0;
 RunState Run;
+
+void ResetRunState()
+{
+    std::fill(std::begin(RunBest), std::end(RunBest), 0);
+}
 
 namespace {
 
@@ -83,7 +89,7 @@ void EndPause()
     int end = Clock() + EndPauseMilliseconds;
     while (Clock() < end) {
         SysSleep(10);
-        if (QuitRequested()) Farewell();
+        LeaveIfQuitRequested();
     }
 }
 
@@ -353,7 +359,7 @@ void StartMusicTrack(int sound)
     }
     MusicChannel = SndAllocChannel();
     SndCue(sound, MusicChannel);
-    SndSetVolume(MusicChannel, float(int64_t(EngineSettings[SettingMasterVolume]) * EngineSettings[SettingMusicVolume]) / 100.0f / 100.0f);
+    SndSetVolume(MusicChannel, VolumeLevel(EngineSettings[SettingMasterVolume], EngineSettings[SettingMusicVolume]));
     SndResume(MusicChannel);
 }
 

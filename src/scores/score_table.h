@@ -11,7 +11,10 @@ constexpr int ChartKeptRuns = 50;      // newer runs than this always stay in Sc
 extern Scores* TopScores[TopScoreCount];
 extern int ScoreTableScroll, ScoreTableSelection;
 extern int BadgeCount;
+extern int CurrentLevel, CurrentGameMode, CurrentGameFlags;   // which score table runs go to; 0 in this game
 extern const Scores* ScoreTableShown;   // the run whose details the last call drew; null for none
+
+void ResetScoreTable();   // the start values of the score table state
 
 extern const char* const MakerWebAddress;   // the thank-you panel's last line
 

@@ -2,26 +2,32 @@
 #include "settings_menu/settings_menu.h"
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <tuple>
 #include <utility>
 #include <vector>
 
+#include "frame/asset_handles.h"
+#include "frame/display_state.h"
 #include "frame/draw_helpers.h"
 #include "frame/frame_routine.h"
 #include "frame/text_fit.h"
 #include "platform/input.h"
 #include "platform/render.h"
-#include "shell/common_assets.h"
-#include "shell/display_setup.h"
-#include "shell/setup_file.h"
 #include "util/settings.h"
 
 int SettingsPanelOffset = PanelClosedOffset;
+int ControlsPagePlayers = 4;
+
+void ResetSettingsMenu()
+{
+    SettingsPanelOffset = PanelClosedOffset;
+    ControlsPagePlayers = 4;
+}
 
 namespace {
 
-constexpr int KeyLeft = 37, KeyUp = 38, KeyRight = 39, KeyDown = 40;
 constexpr int MaxAudioLabels = 6;
 
 bool Applying = false;      // inside Apply: the display set-up runs frames of its own
@@ -192,9 +198,9 @@ void ApplyButton()
     }
     if (apply) {
         SettingsOpen = 0;
-        SaveSetup();
+        CallHook(FrameHooks.SaveSetup);
         Applying = true;
-        ApplyGraphics();
+        CallHook(FrameHooks.ApplyGraphics);
         Applying = false;
         AppliedThisFrame = true;
         // The new display has its own fonts: draw the rest of this frame with them.

@@ -2,23 +2,12 @@
 #pragma once
 #include <string>
 
-// ---- Display state -----------------------------------------------------------
-constexpr int DisplayModeTableSize = 2500;
-extern int DisplayModeWidths[DisplayModeTableSize];   // from 1
-extern int DisplayModeHeights[DisplayModeTableSize];
-extern int DisplayModeCount;
-extern int DisplayWidth, DisplayHeight;               // pixels
-extern int VirtualWidth, VirtualHeight;               // the drawing area every screen uses
+#include "frame/display_state.h"
 
 void ApplyGraphics();   // opens (or reopens) the display and reloads every asset
 
 // The steps of ApplyGraphics, also run on their own by the tests
 extern const char* const CrashMarkerFile;   // "crash.dat" in the game folder while the display is set up
-bool IsUsableDisplaySize(int w, int h);     // 16:10, 16:9 or 4:3 by integer division
-// The sizes to offer: in a window the usual ones that fit the desktop's work area (and the one asked
-// for when it fits), in full screen the display's modes; sets the resolution entry to the asked size's
-// index or 0
-void FillDisplayModeList();
 void BuildDisplayModeList();                // FillDisplayModeList, then settles DisplayWidth/Height, resolution, width, height
 void OpenConfiguredDisplay();               // engine, depth, crash marker, VidOpen and its fallbacks, virtual area
 void ChooseVirtualArea();                   // VirtualWidth/Height and the widescreen entry by the display's shape

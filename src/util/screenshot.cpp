@@ -1,15 +1,15 @@
 // screenshot.cpp -- the back buffer saved as a PNG file where the player keeps pictures
 #include "util/screenshot.h"
 
+#include "frame/asset_handles.h"
+#include "frame/display_state.h"
 #include "frame/draw_helpers.h"
 #include "frame/frame_routine.h"
 #include "platform/display.h"
 #include "platform/render.h"
 #include "platform/system.h"
-#include "shell/common_assets.h"
-#include "shell/debug_log.h"
-#include "shell/display_setup.h"
-#include "shell/startup.h"
+#include "util/debug_log.h"
+#include "util/game_identity.h"
 
 namespace {
 
@@ -67,7 +67,7 @@ void TakeScreenshot()
         LogLine("\tCould not make " + folder + ": saving in the player's folder");
         folder = ScreenshotFolder(SysCurrentTrees(), "");
     }
-    SysChangeDir("..");
+    FolderTrip dataFolder;   // without trees, screenshots go beside Setup.ini
     LogLine("\tGrabbing Screenshot");
     Pixmap shot = GfxGrabPixmap(0, 0, VidWidth(), VidHeight());
 
@@ -87,8 +87,5 @@ void TakeScreenshot()
     LogLine("");
     // The frame goes on as it was, without the notice (a flip chain may have lost it at the present).
     GfxPutPixmap(shot);
-
-    std::string week = "000" + std::to_string(WeekNumber);
-    SysChangeDir(week.substr(week.size() - 3) + "/");
     PostNotice(saved ? "Saved Screenshot" : "Screenshot Failed", 1);
 }

@@ -26,6 +26,8 @@ extern int EngineSettings[EngineSettingCount];
 extern std::vector<std::string> AudioDriverList;   // the platform's back-end names, fixed after start-up
 extern int AudioDriverSettled;   // 1 when the driver entry is the player's choice (the file's, the panel's or a working first pick)
 
+void ResetAudioDrivers();   // the platform's list, and settled
+
 // ---- The plain keys of Setup.ini -------------------------------------------------
 // One row per setting the file holds as "key = value"; the start values, the reading and the writing
 // of those keys all walk this table. The slow-system line, the audio driver and the key bindings have
