@@ -35,6 +35,9 @@ void PrintHelp()
         "  F12             debug overlay\n"
         "  Alt+F4          quit\n"
         "\n"
+        "A game pad works at once, plugged in at any time: d-pad or left stick walk, A jumps, Start\n"
+        "starts a run and pauses it, A and B choose in the pause menu.\n"
+        "\n"
         "Files:\n");
     GameTrees trees;
     std::string problem;
@@ -52,6 +55,8 @@ void PrintHelp()
     if (!trees.user.empty())
         std::printf("  (screenshots go to the pictures folder of XDG_PICTURES_DIR or ~/.config/user-dirs.dirs,\n"
                     "   else to the settings' folder)\n");
+    std::printf("  more pad mappings       %sgamecontrollerdb.txt (or the file SDL_GAMECONTROLLERCONFIG_FILE names)\n",
+                user.c_str());
     if (trees.user.empty())
         std::printf("  (this copy runs from its build folder and writes beside its data)\n");
     std::printf("  %s names another data folder; XDG_DATA_HOME moves the player's folder.\n", DataTreeVariable);

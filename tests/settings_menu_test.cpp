@@ -382,7 +382,7 @@ TEST_F(SettingsMenuTest, AnApplyThatCannotOpenFallsBackAndSaysSo)
     EXPECT_EQ(VidEngine(), EngineSoftware);
     EXPECT_EQ(EngineSettings[SettingEngine], 2);
     ASSERT_FALSE(NoticeList.empty());
-    EXPECT_EQ(NoticeList.back().txt, "DirectX 9 could not be started: using DirectX 7 instead.");
+    EXPECT_EQ(NoticeList.back().txt, "SDL Renderer could not be started: using Software instead.");
     ASSERT_TRUE(SysReadLines("../Setup.ini", setup));
     EXPECT_NE(std::find(setup.begin(), setup.end(), "GFX Engine = DX7"), setup.end());
 }
@@ -535,6 +535,46 @@ TEST_F(SettingsMenuTest, AudioRowOffersTheBackEndsAndJoysticksToggle)
     EXPECT_EQ(JoystickTable[joystick].Enabled, 1);
     EXPECT_EQ(InputDown(250 + 50 * joystick + 31), 1);
     TestJoyButton(port, 1, false);
+}
+
+// The engine row names what each slot is here, and the audio row says when the game is silent for want
+// of a device rather than naming a back end that plays nothing.
+TEST_F(SettingsMenuTest, RowsNameWhatTheEngineAndTheSoundReallyAre)
+{
+    struct Case {
+        const char* what;
+        int engine, audio;
+        const char* missing;                 // the back end that found no device at start
+        std::vector<std::string> shown;
+    };
+    const Case cases[] = {
+        {"OpenGL", 0, 1, "", {"OpenGL", "Optimum", "Audio Driver", "SDL Audio"}},
+        {"SDL's renderer", 1, 1, "", {"SDL Renderer", "Alternative"}},
+        {"the software rasterizer", 2, 1, "", {"Software", "Backup"}},
+        {"no device for OpenAL", 0, 0, "OpenAL", {"Silent (no audio device)", "Chosen: OpenAL"}},
+        {"another back end chosen since", 0, 1, "OpenAL", {"Audio Driver", "SDL Audio"}},
+        {"Silent chosen on purpose", 0, 2, "", {"Audio Driver", "Silent"}},
+    };
+    AudioDriverList = {"OpenAL", "SDL Audio", "Silent"};
+    for (const Case& c : cases) {
+        OpenPanel();
+        PointAt(600, 280);
+        EngineSettings[SettingEngine] = c.engine;
+        EngineSettings[SettingAudioDriver] = c.audio;
+        AudioDeviceMissing = c.missing;
+        GfxRecordTextBoxes(true);
+        SettingsMenu();
+        GfxRecordTextBoxes(false);
+        std::vector<std::string> texts;
+        for (const TextBox& box : GfxRecordedTextBoxes()) texts.push_back(box.text);
+        for (const std::string& text : c.shown)
+            EXPECT_NE(std::find(texts.begin(), texts.end(), text), texts.end()) << c.what << ": " << text;
+        for (const std::string& text : texts) EXPECT_EQ(text.find("DirectX"), std::string::npos) << c.what;
+        bool silentShown = std::find(texts.begin(), texts.end(), "Silent (no audio device)") != texts.end();
+        EXPECT_EQ(silentShown, c.audio == 0 && *c.missing) << c.what;
+    }
+    AudioDeviceMissing.clear();
+    AudioDriverList = {"Silent"};
 }
 
 TEST_F(SettingsMenuTest, ADisplayChangeDuringARunLosesNothing)

@@ -109,12 +109,17 @@ void UpdateStars()
     float dy = (Run.previousCameraY - Run.cameraY) / 3;
     for (rs& star : StarList) {
         MoveStar(star, dx, dy);
-        SetDrawColour(star.dark, star.dark, star.dark, 0.2f);
-        SetDrawRotation(star.rot);
-        SetDrawScale(star.size, star.size);
-        DrawCountedImage(StarImage, int(star.x), int(star.y), 0, 3);
+        DrawStar(star);
         WrapStar(star);
     }
+}
+
+void DrawStar(const rs& star)
+{
+    SetDrawColour(star.dark, star.dark, star.dark, 0.2f);
+    SetDrawRotation(star.rot);
+    SetDrawScale(star.size, star.size);
+    DrawCountedImage(StarImage, int(star.x), int(star.y), 0, 3);
 }
 
 void SpawnRock()
@@ -150,10 +155,7 @@ bool UpdateRocks()
         rock.rot = rock.rot + rock.rotgo;
         rock.y = rock.y + rock.yspd;
 
-        SetDrawRotation(rock.rot);
-        SetDrawColour(rock.r, rock.g, rock.b, 1.0f);
-        DrawCountedImage(RockImage, int(rock.x - RockHalfSize - Run.cameraX), int(rock.y - RockHalfSize - Run.cameraY),
-                         0, 1);
+        DrawRock(rock);
 
         // The rock hits with 90 % of its drawn size; the hero is tested unmirrored.
         if (GfxImagesCollide(RockImage, int(rock.x - Run.cameraX), int(rock.y - Run.cameraY), 0, rock.rot,
@@ -168,6 +170,14 @@ bool UpdateRocks()
             ++it;
     }
     return hit;
+}
+
+void DrawRock(const ck& rock)
+{
+    SetDrawRotation(rock.rot);
+    SetDrawColour(rock.r, rock.g, rock.b, 1.0f);
+    DrawCountedImage(RockImage, int(rock.x - RockHalfSize - Run.cameraX), int(rock.y - RockHalfSize - Run.cameraY), 0,
+                     1);
 }
 
 void PlaySoundEffect(int n, float rate, float volume, float pan)

@@ -47,10 +47,13 @@ void PlatformStart()
     // Without a desktop session bus, SDL's D-Bus connection would launch a bus daemon of its own
     // (slow, and it can stall start-up); tell D-Bus there is none instead.
     if (!getenv("DBUS_SESSION_BUS_ADDRESS")) setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK | SDL_INIT_EVENTS) != 0) {
+    // The pad database named by SDL_GAMECONTROLLERCONFIG_FILE is read by the game itself, which
+    // checks it first (JoyAddMappings); SDL must not load it unchecked.
+    SDL_SetHintWithPriority(SDL_HINT_GAMECONTROLLERCONFIG_FILE, "", SDL_HINT_OVERRIDE);
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
         fprintf(stderr, "SDL start failed: %s\n", SDL_GetError());
         // Without video there is no window, but the events and joysticks may still work.
-        SDL_Init(SDL_INIT_JOYSTICK | SDL_INIT_EVENTS);
+        SDL_Init(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
     }
     InOpenJoysticks();
     SndStartUp(false);
@@ -350,8 +353,23 @@ static Pixmap GrabWholeDisplay()
     picture.width = DisplayPixelWidth;
     picture.height = DisplayPixelHeight;
     picture.pixels.assign(size_t(picture.width) * size_t(picture.height), 0xFF000000);
-    OpenBackend->GrabPixels(0, 0, picture.width, picture.height, picture.pixels.data());
+    OpenBackend->GrabPixels(DisplayOriginX, DisplayOriginY, picture.width, picture.height, picture.pixels.data());
     return picture;
+}
+
+Pixmap VidGrabWindow()
+{
+    Pixmap window;
+    if (!DisplayOpen)
+        return window;
+    window.width = DisplayPixelWidth;
+    window.height = DisplayPixelHeight;
+    if (DisplayWindow)
+        SDL_GetWindowSize(DisplayWindow, &window.width, &window.height);
+    RenderFlush();
+    window.pixels.assign(size_t(window.width) * size_t(window.height), 0xFF000000);
+    OpenBackend->GrabPixels(0, 0, window.width, window.height, window.pixels.data());
+    return window;
 }
 
 void VidPresent(bool vsync)

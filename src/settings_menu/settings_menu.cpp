@@ -13,6 +13,7 @@
 #include "frame/draw_helpers.h"
 #include "frame/frame_routine.h"
 #include "frame/text_fit.h"
+#include "platform/display.h"
 #include "platform/input.h"
 #include "platform/render.h"
 #include "util/settings.h"
@@ -299,8 +300,18 @@ void GraphicsArea()
     if (EngineSettings[SettingSlowSystem] != slowBefore) {
         EngineSettings[SettingAllFramesChosen] = EngineSettings[SettingSlowSystem] == 0 ? 1 : 0;
     }
-    OptionRow(SettingEngine, 20, 184, 18, "OpenGL|Optimum", "DirectX 9|Alternative", "DirectX 7|Backup");
+    // Each slot under the name of what it is on this platform (the settings file keeps the framework's).
+    OptionRow(SettingEngine, 20, 184, 18, std::string(VidEngineName(EngineOpenGL)) + "|Optimum",
+              std::string(VidEngineName(EngineSdl)) + "|Alternative", std::string(VidEngineName(EngineSoftware)) + "|Backup");
     ApplyButton();
+}
+
+// A back end that found no sound device at start says so: the game is silent, not playing through it.
+static std::string AudioDriverLabel(const std::string& name)
+{
+    if (!AudioDeviceMissing.empty() && name == AudioDeviceMissing)
+        return "Silent (no audio device)|Chosen: " + name;
+    return "Audio Driver|" + name;
 }
 
 int OptionRow(int entry, int x, int y, int baseFrame, const std::string& l1, const std::string& l2,
@@ -309,7 +320,7 @@ int OptionRow(int entry, int x, int y, int baseFrame, const std::string& l1, con
     std::string labels[MaxAudioLabels + 1] = {"", l1, l2, l3, l4, l5, l6};
     if (l1 == "AUDIO" && !AudioDriverList.empty()) {
         for (int k = 1; k <= MaxAudioLabels; k++) {
-            labels[k] = k <= static_cast<int>(AudioDriverList.size()) ? "Audio Driver|" + AudioDriverList[k - 1] : "";
+            labels[k] = k <= static_cast<int>(AudioDriverList.size()) ? AudioDriverLabel(AudioDriverList[k - 1]) : "";
         }
     }
     int count = 1;

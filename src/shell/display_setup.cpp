@@ -66,14 +66,10 @@ int FullScreenDepth()
     return 0;
 }
 
+// The name the settings panel shows for a slot: what it is on this platform.
 const char* EngineLabel(int engine)
 {
-    switch (engine) {
-    case 0: return "OpenGL";
-    case 1: return "DirectX 9";
-    case 2: return "DirectX 7";
-    default: return "";
-    }
+    return VidEngineName(engine);
 }
 
 // The size and mode last opened, where a failing Apply falls back to.

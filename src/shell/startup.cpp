@@ -119,6 +119,7 @@ void ChooseAudioDriver(int setupHadDriverLine)
         if (!inUse) {
             LogLine("\t" + name + " has no working sound device this time");
         }
+        AudioDeviceMissing = inUse ? "" : name;
     }
     // Without a device this start is silent, but the file keeps what the player chose; a first start's
     // own pick is kept only when it worked, so a later start with a device chooses afresh.
@@ -161,6 +162,9 @@ void StartUpFromProgramFolder()
     if (!SysEnterTreeRoot())
         SysChangeDir("Files/");
     OpenDebugLog();
+    std::vector<std::string> padLog;
+    LoadPadMappings(padLog);
+    for (const std::string& line : padLog) LogLine(line);
     VidSetIcon(GameFolder + "icon.png");
     AudioDriverList = SndDriverNames();
     int hadDriverLine = LoadSetup();

@@ -10,11 +10,13 @@
 int EngineSettings[EngineSettingCount];
 std::vector<std::string> AudioDriverList;
 int AudioDriverSettled = 1;
+std::string AudioDeviceMissing;
 
 void ResetAudioDrivers()
 {
     AudioDriverList = SndDriverNames();
     AudioDriverSettled = 1;
+    AudioDeviceMissing.clear();
 }
 
 const std::vector<SettingRow> SettingRows = {
