@@ -323,7 +323,7 @@ int InGetChar()
 void InFlushKeys()
 {
     InPumpIfDue();
-    std::fill(std::begin(KeyHeld), std::end(KeyHeld), false);
+    // What is held stays held: a screen that waits for its opening key's release must still see it.
     std::fill(std::begin(KeyHits), std::end(KeyHits), 0);
     TypedCharHead = TypedCharCount = 0;
 }

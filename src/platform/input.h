@@ -10,7 +10,7 @@ void InPump();                       // reads pending window events now
 bool InKeyDown(int key);             // held now
 int InKeyHit(int key);               // presses since the last InKeyHit of that key; clears them
 int InGetChar();                     // next typed character (Latin-1 code), 0 when none
-void InFlushKeys();                  // forgets held keys, hits and typed characters
+void InFlushKeys();                  // forgets key hits and typed characters; held keys stay held
 float InMouseX();                    // pointer position in virtual units
 float InMouseY();
 bool InMouseDown(int button);        // 1 left, 2 right, 3 middle
