@@ -171,11 +171,17 @@ void DrawNotices()
 }
 
 // Tab opens or closes the settings panel, and keeps the settings at once.
+// The settings panel opened in a run holds the run still: it opens over the pause menu, which keeps
+// the panel working and stays once the panel is closed.
+bool PauseForSettings = false;
+
 void ReadSettingsKey()
 {
     if (InKeyHit(KeyTab) > 0) {
         SettingsOpen = 1 - SettingsOpen;
         CallHook(FrameHooks.SaveSetup);
+        if (SettingsOpen == 1 && PlayState == 1)
+            PauseForSettings = true;
     }
 }
 
@@ -191,7 +197,9 @@ int ReadDrawnFrameKeys()
     // later run. Start on a pad pauses as Escape does.
     bool focusLost = VidFocusLost();
     bool padGone = PadUnplugged() != 0;
-    if (PlayState == 1 && (InKeyDown(KeyEscape) || focusLost || padGone || PadPauseDown()))
+    const bool forSettings = PauseForSettings && PlayState == 1;
+    PauseForSettings = false;
+    if (PlayState == 1 && (InKeyDown(KeyEscape) || focusLost || padGone || PadPauseDown() || forSettings))
         return RunPauseMenu();
     return 0;
 }
@@ -289,6 +297,7 @@ void ResetFrameState()
     CollectedCount = 0;
     OverlayOn = 1;
     SettingsOpen = 0;
+    PauseForSettings = false;
     PlayState = 0;
     MouseX = MouseY = 0;
     MouseClicked1 = MouseClicked2 = 0;

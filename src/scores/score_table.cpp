@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <list>
 #include <string>
+#include <vector>
 
 #include "frame/asset_handles.h"
 #include "frame/display_state.h"
@@ -15,6 +17,7 @@
 #include "scores/score_file.h"
 #include "scores/timestamp.h"
 #include "settings_menu/settings_menu.h"
+#include "util/debug_log.h"
 #include "util/game_identity.h"
 
 Scores* TopScores[TopScoreCount];
@@ -25,8 +28,13 @@ int CurrentLevel = 0, CurrentGameMode = 0, CurrentGameFlags = 0;
 
 const char* const MakerWebAddress = "www.tobrisk.example";
 
+namespace {
+bool ArchiveRefused = false;   // the archive could not take pruned runs this session
+}
+
 void ResetScoreTable()
 {
+    ArchiveRefused = false;
     std::fill(std::begin(TopScores), std::end(TopScores), nullptr);
     ScoreTableScroll = ScoreTableSelection = 0;
     BadgeCount = 16;
@@ -326,25 +334,37 @@ void RunDetailsCardOrigin(int slide, int& left, int& top)
 
 void PruneScoreList(int gameMode, int level, int gameFlags)
 {
+    if (ArchiveRefused)
+        return;   // told once; the runs stay in scores.dat rather than being lost
     RankScores(gameMode, level, gameFlags);
     int k = 0;
-    bool pruned = false;
-    for (auto it = ScoreList.begin(); it != ScoreList.end();) {
-        if (!Matches(*it, gameMode, level, gameFlags)) {
-            ++it;
+    std::vector<std::list<Scores>::iterator> dropped;
+    for (auto it = ScoreList.begin(); it != ScoreList.end(); ++it) {
+        if (!Matches(*it, gameMode, level, gameFlags))
             continue;
-        }
         ++k;
-        if (k > ChartKeptRuns && !IsRanked(&*it)) {
-            it = ScoreList.erase(it);
-            pruned = true;
-        } else {
-            ++it;
-        }
+        if (k > ChartKeptRuns && !IsRanked(&*it))
+            dropped.push_back(it);
     }
+    if (dropped.empty())
+        return;
+    // Nothing a player earned is destroyed: the runs reach the archive before scores.dat drops them.
+    std::vector<Scores> runs;
+    for (auto it : dropped)
+        runs.push_back(*it);
+    std::string problem;
+    if (!ArchiveScores(runs, problem)) {
+        ArchiveRefused = true;
+        LogLine("\t" + problem + ": the runs stay in scores.dat");
+        PostNotice(problem, 1);
+        return;
+    }
+    for (auto it : dropped)
+        ScoreList.erase(it);
+    LogLine("\tMoved " + std::to_string(runs.size()) + (runs.size() == 1 ? " run" : " runs") +
+            " the chart no longer keeps to " + ScoreArchiveName);
     // The file keeps exactly the runs the table keeps.
-    if (pruned)
-        SaveScores();
+    SaveScores();
 }
 
 int DrawScoreTable(int slide, int gameMode, int level, int gameFlags)
