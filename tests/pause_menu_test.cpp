@@ -89,6 +89,16 @@ TEST_F(PauseMenuTest, InputsHeldWhenTheMenuOpensDoNothingUntilReleased)
     EXPECT_EQ(Frame({KeySpace}), PauseQuit);
 }
 
+TEST_F(PauseMenuTest, ReturnChoosesAsTheSpaceBarDoes)
+{
+    for (int selection : {0, 1}) {
+        state = PauseMenuState{};
+        state.selection = selection;
+        Frame();   // the latch opens
+        EXPECT_EQ(Frame({KeyReturn}), selection == 0 ? PauseContinue : PauseQuit);
+    }
+}
+
 TEST_F(PauseMenuTest, TheSwarmIsTheSameInEveryFrame)
 {
     // The random source after a frame is where the fixed seed and the same draws leave it.
