@@ -7,8 +7,10 @@
 # reference_loop side by side under the current DISPLAY, notes every frame each presents (through the
 # present_probe library), and prints for the title screen and for a run (the climber walking and
 # jumping, whatever befalls him) each program's presents per second, the ratio of the game's to the
-# reference's and the 99th percentile of the game's interval between presents. Also prints which slot
-# the game settled on and whether it declared the machine slow.
+# reference's and the 99th percentile of the game's interval between presents. A run that ends holds its
+# banner for 1.5 s without presenting, as designed, so the run's figures also give the rate with such
+# pauses (any interval over half a second) left out. Also prints which slot the game settled on and
+# whether it declared the machine slow.
 set -euo pipefail
 BUILD="${1:-build}"
 SECONDS_EACH="${2:-20}"
@@ -16,10 +18,10 @@ BUILD=$(cd "$BUILD" && pwd)
 [ -n "${DISPLAY:-}" ] || { echo "present_rate.sh: needs a display (DISPLAY)" >&2; exit 1; }
 
 WORK=$(mktemp -d /tmp/present-rate.XXXX)
-trap 'kill $GAME $REF 2>/dev/null || true; rm -rf "$WORK"' EXIT
+trap 'kill $GAME $REF 2>/dev/null || true; wait 2>/dev/null; rm -rf "$WORK"' EXIT
 cp -r "$BUILD/game/vodod-pilko" "$BUILD/game/Files" "$WORK/"
 rm -f "$WORK/Files/Setup.ini" "$WORK/Files/Debug.txt" "$WORK/Files/252/scores.dat"
-log() { tr -d '\r' <"$WORK/Files/Debug.txt" 2>/dev/null || true; }
+log() { tr -d '\r' 2>/dev/null <"$WORK/Files/Debug.txt" || true; }
 now_ns() { date +%s%N; }
 
 PRESENT_PROBE_LOG="$WORK/ref.txt" LD_PRELOAD="$BUILD/libpresent_probe.so" \
@@ -58,10 +60,13 @@ def stats(times, a, b):
     rate = len(inside) / ((b - a) / 1e9)
     gaps = sorted((y - x) / 1e6 for x, y in zip(inside, inside[1:]))
     p99 = gaps[min(len(gaps) - 1, int(0.99 * len(gaps)))] if gaps else float('nan')
-    return rate, p99
+    held = sum(g for g in gaps if g > 500) / 1e3
+    in_play = len(inside) / ((b - a) / 1e9 - held) if (b - a) / 1e9 > held else float('nan')
+    return rate, p99, in_play
 for name, a, b in (("title", int(sys.argv[3]), int(sys.argv[4])), ("run", int(sys.argv[5]), int(sys.argv[6]))):
-    g, gp = stats(game, a, b)
-    r, rp = stats(ref, a, b)
+    g, gp, gplay = stats(game, a, b)
+    r, rp, _ = stats(ref, a, b)
     print(f"RESULT bench=present_rate screen={name} game_fps={g:.2f} reference_fps={r:.2f} "
-          f"ratio={g / r if r else float('nan'):.3f} game_p99_ms={gp:.1f} reference_p99_ms={rp:.1f}")
+          f"ratio={g / r if r else float('nan'):.3f} game_p99_ms={gp:.1f} reference_p99_ms={rp:.1f} "
+          f"game_fps_without_pauses={gplay:.2f}")
 PY
