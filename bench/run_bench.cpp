@@ -72,27 +72,8 @@ int main(int argc, char** argv)
 {
     Options options;
     if (!ParseOptions(argc, argv, options)) return 2;
-    if (!getenv("DISPLAY") && !getenv("WAYLAND_DISPLAY")) {
-        fprintf(stderr, "run_bench: needs a display (DISPLAY is not set)\n");
-        return 1;
-    }
-
-    std::string files = run_setup::FindDataTree(options.data);
-    if (files.empty()) {
-        fprintf(stderr, "run_bench: no data tree found (give --data path/to/Files)\n");
-        return 1;
-    }
-    std::string root = run_setup::CopyDataTree(files);
+    std::string root = run_setup::StartInRealWindow("run_bench", options.data, options.engine);
     if (root.empty()) return 1;
-
-    PlatformStart();
-    CreateTables();
-    VidSetTitle(GameTitleText);
-    if (!run_setup::OpenDisplayAndLoadAssets(root, options.engine)) {
-        fprintf(stderr, "run_bench: the display or the game's pictures could not be set up\n");
-        run_setup::RemoveDataCopy(root);
-        return 1;
-    }
     int slot = VidEngine();
     if (slot != options.engine)
         printf("# slot %d (%s) could not start; the game fell back to slot %d\n", options.engine,

@@ -108,6 +108,34 @@ inline bool OpenDisplayAndLoadAssets(const std::string& root, int engine, int wi
     return HeroImage != 0 && BlockImage != 0 && FloorImage != 0 && RockImage != 0 && StarImage != 0;
 }
 
+// The start every real-window benchmark shares: a display, a copy of the data tree, the platform, the
+// tables, and the display opened with the game's pictures loaded. Returns the copy's root (remove it
+// with RemoveDataCopy at the end), or "" after saying why on stderr.
+inline std::string StartInRealWindow(const char* bench, const std::string& data, int engine, int width = 800,
+                                     int height = 600)
+{
+    if (!getenv("DISPLAY") && !getenv("WAYLAND_DISPLAY")) {
+        fprintf(stderr, "%s: needs a display (DISPLAY is not set)\n", bench);
+        return "";
+    }
+    std::string files = FindDataTree(data);
+    if (files.empty()) {
+        fprintf(stderr, "%s: no data tree found (give --data path/to/Files)\n", bench);
+        return "";
+    }
+    std::string root = CopyDataTree(files);
+    if (root.empty()) return "";
+    PlatformStart();
+    CreateTables();
+    VidSetTitle(GameTitleText);
+    if (!OpenDisplayAndLoadAssets(root, engine, width, height)) {
+        fprintf(stderr, "%s: the display or the game's pictures could not be set up\n", bench);
+        RemoveDataCopy(root);
+        return "";
+    }
+    return root;
+}
+
 // A key goes down or up through SDL's event queue, as the keyboard would send it, so the game
 // reads it through its usual key mapping on the next pump.
 struct ScriptedKey {

@@ -101,26 +101,9 @@ int main(int argc, char** argv)
 {
     Options options;
     if (!ParseOptions(argc, argv, options)) return 2;
-    if (!getenv("DISPLAY") && !getenv("WAYLAND_DISPLAY")) {
-        fprintf(stderr, "screen_cost_bench: needs a display (DISPLAY is not set)\n");
-        return 1;
-    }
-    std::string files = run_setup::FindDataTree(options.data);
-    if (files.empty()) {
-        fprintf(stderr, "screen_cost_bench: no data tree found (give --data path/to/Files)\n");
-        return 1;
-    }
-    std::string root = run_setup::CopyDataTree(files);
+    std::string root = run_setup::StartInRealWindow("screen_cost_bench", options.data, options.engine, options.width,
+                                                    options.height);
     if (root.empty()) return 1;
-
-    PlatformStart();
-    CreateTables();
-    VidSetTitle(GameTitleText);
-    if (!run_setup::OpenDisplayAndLoadAssets(root, options.engine, options.width, options.height)) {
-        fprintf(stderr, "screen_cost_bench: the display or the game's pictures could not be set up\n");
-        run_setup::RemoveDataCopy(root);
-        return 1;
-    }
     OverlayOn = 0;
 
     // The title with its panels in place; nothing held, so no run starts.

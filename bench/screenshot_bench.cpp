@@ -20,19 +20,6 @@
 #include "run_setup.h"
 #include "util/game_identity.h"
 
-namespace {
-
-void PushKey(SDL_Keycode sym, SDL_Scancode scancode, bool down)
-{
-    SDL_Event event{};
-    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    event.key.keysym.sym = sym;
-    event.key.keysym.scancode = scancode;
-    SDL_PushEvent(&event);
-}
-
-}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -50,26 +37,8 @@ int main(int argc, char** argv)
             return 2;
         }
     }
-    if (!getenv("DISPLAY")) {
-        fprintf(stderr, "screenshot_bench: needs a display (DISPLAY is not set)\n");
-        return 1;
-    }
-    std::string files = run_setup::FindDataTree(data);
-    if (files.empty()) {
-        fprintf(stderr, "screenshot_bench: no data tree found (give --data path/to/Files)\n");
-        return 1;
-    }
-    std::string root = run_setup::CopyDataTree(files);
+    std::string root = run_setup::StartInRealWindow("screenshot_bench", data, engine, width, height);
     if (root.empty()) return 1;
-
-    PlatformStart();
-    CreateTables();
-    VidSetTitle(GameTitleText);
-    if (!run_setup::OpenDisplayAndLoadAssets(root, engine, width, height)) {
-        fprintf(stderr, "screenshot_bench: the display or the game's pictures could not be set up\n");
-        run_setup::RemoveDataCopy(root);
-        return 1;
-    }
     PlayState = 1;
     StartRun();
 
@@ -80,8 +49,9 @@ int main(int argc, char** argv)
     while (int(stalls.size()) < shots) {
         bool shotFrame = frame > 0 && frame % 60 == 0;
         if (shotFrame) {
-            PushKey(SDLK_F11, SDL_SCANCODE_F11, true);
-            PushKey(SDLK_F11, SDL_SCANCODE_F11, false);
+            run_setup::ScriptedKey f11{SDLK_F11, SDL_SCANCODE_F11};
+            f11.Set(true);
+            f11.Set(false);
         }
         if (PlayRunFrame() != 0) StartRun();
         Clock::time_point now = Clock::now();
