@@ -7,3 +7,4 @@ extern int TitleMusic, GameMusic;
 
 void LoadGameAssets();              // the engine test, then the pictures and music
 void LoadGamePicturesAndMusic();    // the pictures and music alone, from the game folder
+void LoadGamePictures();            // the pictures alone

@@ -7,6 +7,7 @@
 #include "frame/frame_routine.h"
 #include "game/backdrop.h"
 #include "game/game_assets.h"
+#include "game/replay.h"
 #include "game/tower.h"
 #include "input/controls.h"
 #include "platform/audio.h"
@@ -66,7 +67,9 @@ Scores MakeRunRecord(int endCode)
 void RecordEndedRun()
 {
     SetFarewellPendingWork(nullptr);
-    AddScoreRecord(MakeRunRecord(EndedRunCode));
+    Scores record = MakeRunRecord(EndedRunCode);
+    AddScoreRecord(record);
+    KeepReplayOf(record, EndedRunCode);
 }
 
 // A run that has ended is never lost: leaving the program at the banner or the name entry records it
@@ -202,8 +205,6 @@ void MoveHero()
         Land();
 }
 
-int HeroHeight() { return TowerHeight - (64 * Run.row + Run.offsetY); }
-
 void DrawScores(int height)
 {
     SelectFont(2, 5);
@@ -235,9 +236,16 @@ void ShowEndBanner(int endCode)
 
 }  // namespace
 
+int RunHeight() { return TowerHeight - (64 * Run.row + Run.offsetY); }
+
 void ShowRunEnd(int endCode)
 {
     HoldEndedRun(endCode);
+    PresentRunEnd(endCode);
+}
+
+void PresentRunEnd(int endCode)
+{
     PlaySoundEffect(5, 1, 1, 0);
     if (MusicChannel != 0 && SndPlaying(MusicChannel)) {
         SndStop(MusicChannel);
@@ -263,6 +271,7 @@ void RecordRun(int endCode)
 
 void StartRun()
 {
+    ReplayRunStarting();
     RunScore = 0;
     RunBadges = 0;
     for (int i = 1; i < RunBestCount; i++) RunBest[i] = 0;
@@ -271,7 +280,7 @@ void StartRun()
     StarList.clear();
     CreateStars();
 
-    SysSeedRandom(Clock());
+    SysSeedRandom(ReplayRunSeed(Clock()));
     StartTower();
 
     Run = RunState{};
@@ -282,9 +291,10 @@ void StartRun()
 
     ScatterStars();
     if (MusicChannel == 0) StartMusicTrack(GameMusic);
+    ReplayRunStarted();
 }
 
-int PlayRunFrame()
+int PlayRunFrame(bool finish)
 {
     BeginFrame(1);
     RestartMusicIfEnded();
@@ -308,14 +318,13 @@ int PlayRunFrame()
     ResetDrawState();
     DrawHero();
 
-    bool left = ControlDown(SlotLeft, 1) != 0;
-    bool right = ControlDown(SlotRight, 1) != 0;
-    bool jump = ControlDown(SlotUp, 1) != 0;
-    ApplyControls(left, right);
+    RunControls controls = ReplayReadControls();
+    bool jump = controls.jump;
+    ApplyControls(controls.left, controls.right);
     MoveHero();
 
     ResetDrawState();
-    int height = HeroHeight();
+    int height = RunHeight();
     if (height > RunScore) RunScore = height;
     DrawScores(height);
 
@@ -331,7 +340,9 @@ int PlayRunFrame()
 
     // The picture of a run's last frame is kept for the end banner to go over.
     if (Run.endCode != 0) VidKeepPresentedPicture(true);
-    if (FinishFrame(TargetFrameRate, 0, PointerMode) == 99) Run.endCode = 99;
+    ReplayFrameFinishing();
+    int quit = finish && FinishFrame(TargetFrameRate, 0, PointerMode) == 99;
+    Run.endCode = ReplayFrameFinished(quit ? 99 : Run.endCode);
     return Run.endCode;
 }
 

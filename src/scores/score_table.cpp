@@ -8,8 +8,10 @@
 #include "frame/draw_helpers.h"
 #include "frame/frame_routine.h"
 #include "frame/text_fit.h"
+#include "input/input_names.h"
 #include "platform/input.h"
 #include "platform/render.h"
+#include "scores/replay_file.h"
 #include "scores/score_file.h"
 #include "scores/timestamp.h"
 #include "shell/common_assets.h"
@@ -158,8 +160,13 @@ void DrawDetails(const Scores& record, int S)
     SetDrawColour(0, 80, 0);
     if (record.Best[30] == 1)
         DrawTextInBox("Complete!", left, static_cast<float>(H - 536), width - ScoreWidth - 4, 20, 0, 1);
-    SetDrawColour(0, 0, 0);
     GfxSetFont(FontTable[3]);
+    if (HasReplay(record)) {
+        SetDrawColour(0, 0, 140);
+        DrawTextInBox("Press " + InputName(WatchReplayKey) + " to watch this run", left, static_cast<float>(H - 514),
+                      width, 20, 0, 1);
+    }
+    SetDrawColour(0, 0, 0);
     DrawTextInBox(DateText(record.Timestamp) + ", " + TimeText(record.Timestamp), left, static_cast<float>(H - 462),
                   width, 21, 0, 2);
     SetDrawScale(0.28f);
@@ -240,6 +247,7 @@ int DrawScoreTable(int slide, int gameMode, int level, int gameFlags)
         if (drop) {
             if (selected == &record)
                 selected = nullptr;   // its details would outlive it
+            RemoveReplayOf(record);
             it = ScoreList.erase(it);
             pruned = true;
         } else {

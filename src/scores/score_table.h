@@ -13,7 +13,8 @@ extern int ScoreTableScroll, ScoreTableSelection;
 extern int BadgeCount;
 extern const Scores* ScoreTableShown;   // the run whose details the last call drew; null for none
 
-extern const char* const MakerWebAddress;   // the thank-you panel's last line
+extern const char* const MakerWebAddress;
+constexpr int WatchReplayKey = 13;          // watches the shown run's replay from the title screen   // the thank-you panel's last line
 
 // Draws the whole panel for one frame; returns 1 when a matching run completed the game. Prunes old
 // runs from ScoreList (and writes scores.dat when it did).

@@ -22,6 +22,8 @@
 #include "shell/common_assets.h"
 #include "shell/debug_log.h"
 #include "shell/display_setup.h"
+#include "game/replay_watch.h"
+#include "shell/replay_command.h"
 #include "shell/setup_file.h"
 #include "shell/signals.h"
 #include "shell/title_screen.h"
@@ -297,5 +299,7 @@ void StartUpFromProgramFolder()
         SysSleep(1);
         if (QuitRequested()) Farewell();
     }
+    if (!StartupReplayFile.empty())
+        WatchReplayFile(StartupReplayFile);
     TitleScreen();
 }
