@@ -1,6 +1,10 @@
 // replay.cpp -- recording the run being played, and feeding a recorded run back into the game loop
 #include "game/replay.h"
 
+#include <cstring>
+
+#include "game/backdrop.h"
+
 #include "frame/frame_routine.h"
 #include "game/game_loop.h"
 #include "input/controls.h"
@@ -64,6 +68,23 @@ int ApplyEvents(int point, int endCode)
 }
 
 }  // namespace
+
+uint64_t RunSignature()
+{
+    uint32_t speedY = 0;
+    static_assert(sizeof speedY == sizeof Run.speedY);
+    std::memcpy(&speedY, &Run.speedY, sizeof speedY);
+    const uint64_t parts[] = {uint64_t(uint32_t(Run.column)), uint64_t(uint32_t(Run.offsetX)), uint64_t(uint32_t(Run.row)),
+                              uint64_t(uint32_t(Run.offsetY)), uint64_t(uint32_t(Run.speedX)), speedY,
+                              uint64_t(uint32_t(RunScore)), uint64_t(RockList.size()), SysRandomState()};
+    uint64_t hash = 0xcbf29ce484222325ULL;
+    for (uint64_t part : parts)
+        for (int i = 0; i < 8; i++) {
+            hash ^= (part >> (8 * i)) & 0xFF;
+            hash *= 0x100000001b3ULL;
+        }
+    return hash;
+}
 
 void ReplayRunStarting()
 {
@@ -158,6 +179,8 @@ int ReplayFrameFinished(int endCode)
     }
     if (endCode == 99)
         Note(ReplayAtFrameEnd, ReplayQuit, 0);
+    if (endCode != 0)
+        RecordedRun.finish = RunSignature();
     return endCode;
 }
 

@@ -27,6 +27,9 @@ RunControls ReplayReadControls();         // player 1's controls of this frame
 void ReplayFrameFinishing();              // just before the frame routine
 int ReplayFrameFinished(int endCode);     // just after it; returns the end code of the frame
 
+// The hero, the score and the random source now, hashed: two runs that end alike have the same.
+uint64_t RunSignature();
+
 // Called by the run's record: the replay is written beside it.
 void KeepReplayOf(const Scores& record, int endCode);
 

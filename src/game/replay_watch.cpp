@@ -141,8 +141,10 @@ ReplayOutcome PlayReplay(const ReplayRecord& replay, bool watching)
     outcome.height = RunHeight();
     outcome.frames = PlaybackFrame();
     outcome.endCode = endCode;
+    outcome.finish = RunSignature();
     outcome.matches = !outcome.stopped && endCode == replay.endCode && outcome.frames == replay.frames &&
-                      outcome.score == replay.score && outcome.height == replay.height;
+                      outcome.score == replay.score && outcome.height == replay.height &&
+                      outcome.finish == replay.finish;
     StopPlayback();
 
     if (watching) {

@@ -1,5 +1,6 @@
 // replay_watch.h -- a recorded run played again: watched in the game's own screens, or checked unseen
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "scores/replay_file.h"
@@ -16,6 +17,7 @@ struct ReplayOutcome {
     int frames = 0;         // frames played
     int endCode = 0;        // 0 when the recording ran out before the run ended
     bool stopped = false;   // the watcher ended it early
+    uint64_t finish = 0;    // RunSignature after the last frame played
     bool matches = false;   // the same score, height, frame count and ending as recorded
 };
 

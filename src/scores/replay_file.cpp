@@ -171,6 +171,7 @@ std::string EncodeReplay(const ReplayRecord& replay)
     PutSigned(out, replay.endCode);
     PutSigned(out, replay.height);
     PutNumber(out, static_cast<uint64_t>(replay.frames));
+    PutFixed(out, replay.finish);
     PutNumber(out, static_cast<uint64_t>(replay.areaWidth));
     PutNumber(out, static_cast<uint64_t>(replay.areaHeight));
     PutFixed(out, replay.randomAtStart);
@@ -233,6 +234,7 @@ bool DecodeReplay(const std::string& bytes, ReplayRecord& replay, std::string& r
     replay.endCode = static_cast<int>(in.Within(0, 99));
     replay.height = static_cast<int>(in.Within(INT32_MIN, INT32_MAX));
     replay.frames = static_cast<int>(in.Counted(ReplayFrameLimit));
+    replay.finish = in.Fixed();
     replay.areaWidth = static_cast<int>(in.Counted(LargestArea));
     replay.areaHeight = static_cast<int>(in.Counted(LargestArea));
     if (replay.areaWidth < SmallestArea || replay.areaHeight < SmallestArea)

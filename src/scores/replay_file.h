@@ -60,6 +60,7 @@ struct ReplayRecord {
     int endCode = 0;
     int height = 0;                 // the hero's height in the last frame
     int frames = 0;                 // frames of play
+    uint64_t finish = 0;            // the hero, the score and the random source after the last frame, hashed
     // The world as the run found it.
     int areaWidth = 1280, areaHeight = 960;
     uint64_t randomAtStart = 0;     // the random source before the run made its stars
