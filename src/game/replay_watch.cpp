@@ -116,8 +116,10 @@ ReplayOutcome PlayReplay(const ReplayRecord& replay, bool watching)
     // The frame routine opens no pause menu outside a run: Escape is the watcher's.
     PlayState = 0;
     StartPlayback(replay);
-    if (watching)
+    if (watching) {
+        LogLine("Watching the replay of " + replay.name + ", score " + std::to_string(replay.score));
         SetPlaybackOverlay(DrawWatchMarks);
+    }
     StartRun();
 
     ReplayOutcome outcome;
@@ -148,6 +150,10 @@ ReplayOutcome PlayReplay(const ReplayRecord& replay, bool watching)
     StopPlayback();
 
     if (watching) {
+        LogLine(std::string(outcome.stopped ? "\tStopped" : outcome.matches ? "\tMatches its record" : "\tDoes not match its record") +
+                ": score " + std::to_string(outcome.score) + ", recorded " + std::to_string(replay.score) + ", frames " +
+                std::to_string(outcome.frames) + " of " + std::to_string(replay.frames));
+        LogLine("");
         if (outcome.stopped) {
             StopRunMusic();
             VidKeepPresentedPicture(false);
@@ -158,10 +164,6 @@ ReplayOutcome PlayReplay(const ReplayRecord& replay, bool watching)
                 ShowMismatch();
             HoldEndBanner();
         }
-        if (!outcome.matches)
-            LogLine("Replay of " + replay.name + ": score " + std::to_string(outcome.score) + ", recorded " +
-                    std::to_string(replay.score) + ", frames " + std::to_string(outcome.frames) + " of " +
-                    std::to_string(replay.frames) + (outcome.stopped ? " (stopped)" : ""));
         InFlushKeys();
     }
 
