@@ -7,6 +7,7 @@
 #include "game/game_assets.h"
 #include "game/replay_watch.h"
 #include "platform/display.h"
+#include "platform/render.h"
 #include "platform/system.h"
 #include "platform/test_platform.h"
 #include "scores/replay_file.h"
@@ -38,6 +39,7 @@ int VerifyReplayCommand(const std::string& path)
         std::fprintf(stderr, "replay: no display could be set up to play %s\n", path.c_str());
         return 2;
     }
+    GfxAutoMidHandle(true);   // as the common assets' loading leaves it for the game's pictures
     LoadGamePictures();
     if (HeroImage == 0 || RockImage == 0) {
         std::fprintf(stderr, "replay: the game's pictures cannot be read, so %s cannot be played\n", path.c_str());

@@ -37,7 +37,7 @@ note "$out (exit $rc)"
 grep -qx "replay: score $recorded, recorded $recorded, frames [0-9]*" <<<"$out" || fail "verify said: $out"
 
 # A damaged copy is refused with exit code 2 and a reason.
-head -c 100 "${replays[0]}" >"$WORK/cut.rpl"
+head -c $(( $(stat -c %s "${replays[0]}") - 10 )) "${replays[0]}" >"$WORK/cut.rpl"
 "$WORK/vodod-pilko" --verify-replay "$WORK/cut.rpl" >/dev/null 2>"$WORK/cut-err.txt"; rc=$?
 [ "$rc" = 2 ] || fail "a cut replay gave exit code $rc"
 grep -q "damaged" "$WORK/cut-err.txt" || fail "no reason for the cut replay: $(cat "$WORK/cut-err.txt")"
