@@ -517,7 +517,7 @@ TEST(AudioMixer, StreamsAnOggFileToItsLastFrame)
     EXPECT_EQ(channel.state, ChannelState::Ended);
     // The last block is partly empty; the sound itself lasted exactly its frame count.
     EXPECT_EQ(int64_t(channel.position), data.frames);
-    EXPECT_GT(peak, 0.3f);
+    EXPECT_GT(peak, 0.1f);   // the track peaks near -10 dBFS: it is made at -23 LUFS
     EXPECT_LE(peak, 1.0f);
 }
 

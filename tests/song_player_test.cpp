@@ -29,6 +29,11 @@ std::string ReadFile(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// The sample sets are levelled so that a song sounds as loud as the music tracks at the same volume:
+// about -35 LUFS (-35 to -39 dBFS RMS) at the player's default volumes, a quarter of full scale. A
+// render far below that has lost its notes.
+constexpr double QuietestRmsDb = -45.0;
+
 struct Level {
     int frames = 0;
     double peakDb = -200, rmsDb = -200;
@@ -71,7 +76,7 @@ TEST(SongPlayer, RendersEachSongTheSameWayTwiceAtAHealthyLevel)
         Level level = Measure(a);
         EXPECT_EQ(level.frames, 30 * 44100);
         EXPECT_LT(level.peakDb, -0.01) << "clipped";
-        EXPECT_GT(level.rmsDb, -30.0) << "too quiet";
+        EXPECT_GT(level.rmsDb, QuietestRmsDb) << "too quiet";
     }
     // Another seed gives other music.
     ASSERT_EQ(RunPlayer(MusicDir + "skyward.ini --seed 8 --seconds 30 --render " + dir + "/c.wav"), 0);
@@ -99,7 +104,7 @@ TEST(SongPlayer, ReadsSamplesFromTheSongsOwnFolder)
     ASSERT_EQ(RunPlayer(dir + "/skyward.ini --seed 5 --seconds 10 --render " + dir + "/a.wav"), 0);
     ASSERT_EQ(RunPlayer(MusicDir + "skyward.ini --seed 5 --seconds 10 --render " + dir + "/b.wav"), 0);
     EXPECT_TRUE(ReadFile(dir + "/a.wav") == ReadFile(dir + "/b.wav"));
-    EXPECT_GT(Measure(ReadFile(dir + "/a.wav")).rmsDb, -30.0);
+    EXPECT_GT(Measure(ReadFile(dir + "/a.wav")).rmsDb, QuietestRmsDb);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@ import os
 
 import numpy as np
 
+from sound_loudness import MUSIC_LUFS, TRUE_PEAK_CEILING, max_momentary_loudness, true_peak
 from sound_synth import normalize, note_freq, noise
 
 SAMPLE_RATE = 22050
@@ -260,8 +261,16 @@ PITCHED = {
     'lead': [lead_square, lead_bell, lead_flute, lead_saw],
     'accompany': [acc_pad, acc_piano, acc_pluck, acc_organ],
 }
-# Loudness of each kind, so that the parts sit together at equal volume in the sequencer.
-PEAKS = {'d1': 0.9, 'd2': 0.7, 'bass': 0.85, 'lead': 0.6, 'accompany': 0.8}
+# Level of each kind: the loudest 400 ms at rate 1.0, in LUFS (sound_loudness.py). Every pitched sample
+# of a kind is set to its kind's level, so whichever sample a section draws, the part keeps its loudness.
+# A drum kit is scaled as a whole to put its loudest sound at the level: its sounds keep the balance
+# their shapes give them (each made at the same peak), the hats below the kick.
+LEVELS = {'d1': -9.0, 'd2': -14.0, 'bass': -9.0, 'lead': -10.0, 'accompany': -10.0}
+# The sequencer sums five parts at the music volume, where a track is one sound: this trim brings the
+# songs, rendered at full music volume, to the music tracks' loudness. The levels above only balance the
+# parts; untrimmed, they give songs of about -7.4 LUFS, as measured over the renders of
+# make_sounds.py --measure --song-player build/game/song-player (measure again after changing them).
+SONG_TRIM = MUSIC_LUFS - (-7.4)
 
 
 def write_mono(path, signal):
@@ -274,18 +283,46 @@ def write_mono(path, signal):
         out.writeframes(pcm.tobytes())
 
 
+def file_name(kind, n):
+    return ('%s-%d.wav' if kind in KITS else '%s%d.wav') % (kind, n)
+
+
+def paths(folder):
+    """Every sample file of the sets, in the order they are written."""
+    kinds = [(kind, len(makers)) for kind, makers in list(KITS.items()) + list(PITCHED.items())]
+    return [os.path.join(folder, file_name(kind, n)) for kind, count in kinds for n in range(1, count + 1)]
+
+
+def loudest(signal):
+    return max_momentary_loudness(signal, SAMPLE_RATE)
+
+
+def levelled_kit(kind):
+    sounds = [normalize(make(), 1.0) for make in KITS[kind]]
+    gain = LEVELS[kind] + SONG_TRIM - max(loudest(sound) for sound in sounds)
+    return [capped(sound, gain) for sound in sounds]
+
+
+def levelled_voices(kind):
+    sounds = [make() for make in PITCHED[kind]]
+    return [capped(sound, LEVELS[kind] + SONG_TRIM - loudest(sound)) for sound in sounds]
+
+
+def capped(signal, gain_db):
+    """The signal scaled by gain_db (rounded, so float noise never changes a file), but never lifted past
+    the true-peak ceiling."""
+    gain_db = round(min(gain_db, TRUE_PEAK_CEILING - true_peak(signal, SAMPLE_RATE)), 2)
+    return signal * 10.0 ** (gain_db / 20.0)
+
+
 def write_all(folder):
     """Writes every sample set into folder (the game's music/ folder); returns the paths written."""
     os.makedirs(folder, exist_ok=True)
     written = []
-    for kit, makers in KITS.items():
-        for n, make in enumerate(makers, start=1):
-            path = os.path.join(folder, '%s-%d.wav' % (kit, n))
-            write_mono(path, normalize(make(), PEAKS[kit]))
-            written.append(path)
-    for kind, makers in PITCHED.items():
-        for n, make in enumerate(makers, start=1):
-            path = os.path.join(folder, '%s%d.wav' % (kind, n))
-            write_mono(path, normalize(make(), PEAKS[kind]))
+    for kind in list(KITS) + list(PITCHED):
+        sounds = levelled_kit(kind) if kind in KITS else levelled_voices(kind)
+        for n, sound in enumerate(sounds, start=1):
+            path = os.path.join(folder, file_name(kind, n))
+            write_mono(path, sound)
             written.append(path)
     return written
