@@ -310,6 +310,7 @@ TEST_F(Replay, FilesBesideTheScoresFollowTheirRecords)
     a.Timestamp = b.Timestamp = 5000;
     a.Score = 10;
     b.Score = 20;
+    a.Name = std::string(100, 'A');   // a file longer than its owner's part, without a line end in it
     ReplayRecord replay;
     AppendControls(replay, 0);
     std::string problem;

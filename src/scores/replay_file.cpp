@@ -125,11 +125,12 @@ std::string FileNameFor(int64_t timestamp, int tie)
     return name + ReplayExtension;
 }
 
-// Only the start of a file is needed to tell whose replay it is.
+// The start of a file tells whose replay it is. (A capped read keeps whole lines only, which a binary
+// file may not have: the file is read whole, as it is small.)
 bool ReadOwner(const std::string& path, int64_t& score, int64_t& timestamp)
 {
-    SysTextFile file = SysReadTextCapped(path, 64);
-    if (!file.readable || file.text.size() < sizeof Mark || file.text.compare(0, sizeof Mark, Mark, sizeof Mark) != 0)
+    SysTextFile file = SysReadTextCapped(path, ReplayFileCap);
+    if (!file.readable || file.oversized || file.text.size() < sizeof Mark || file.text.compare(0, sizeof Mark, Mark, sizeof Mark) != 0)
         return false;
     Reader in{file.text, sizeof Mark, file.text.size()};
     in.Number();
@@ -295,6 +296,10 @@ bool LoadReplayFile(const std::string& path, ReplayRecord& replay, std::string& 
     }
     if (!file.readable) {
         reason = "the replay cannot be read (" + file.reason + ")";
+        return false;
+    }
+    if (file.oversized) {
+        reason = "the file is too large to be a replay";
         return false;
     }
     return DecodeReplay(file.text, replay, reason);
