@@ -27,6 +27,7 @@ size_t EventAt = 0;             // the next event to apply
 int FramesPlayed = 0;
 uint64_t RandomBeforeFinish = 0;
 int AreaWidth = 0, AreaHeight = 0;   // the drawing area of the frame: recorded, or played back
+int HostWidth = 0, HostHeight = 0;   // the display's own area, given back when the playback ends
 void (*Overlay)() = nullptr;
 
 uint64_t AreaValue(int width, int height)
@@ -165,8 +166,12 @@ int ReplayFrameFinished(int endCode)
         // what it did while the run was played comes from the recording.
         SysSetRandomState(RandomBeforeFinish);
         FramesPlayed++;
-        if (VirtualWidth != AreaWidth || VirtualHeight != AreaHeight)
-            UseArea(AreaWidth, AreaHeight);   // an Apply while watching reopened the display
+        if (VirtualWidth != AreaWidth || VirtualHeight != AreaHeight) {
+            // An Apply while watching reopened the display: its area is the one to give back.
+            HostWidth = VirtualWidth;
+            HostHeight = VirtualHeight;
+            UseArea(AreaWidth, AreaHeight);
+        }
         return ApplyEvents(ReplayAtFrameEnd, endCode);
     }
     uint64_t random = SysRandomState();
@@ -201,6 +206,8 @@ void StartPlayback(const ReplayRecord& replay)
 {
     Playback = replay;
     Playing = true;
+    HostWidth = VirtualWidth;
+    HostHeight = VirtualHeight;
     ControlRunAt = 0;
     ControlRunUsed = 0;
     EventAt = 0;
@@ -209,6 +216,11 @@ void StartPlayback(const ReplayRecord& replay)
 
 void StopPlayback()
 {
+    if (Playing && (VirtualWidth != HostWidth || VirtualHeight != HostHeight)) {
+        VirtualWidth = HostWidth;
+        VirtualHeight = HostHeight;
+        VidSetVirtualResolution(HostWidth, HostHeight);
+    }
     Playing = false;
     Overlay = nullptr;
 }

@@ -35,7 +35,7 @@ void KeepReplayOf(const Scores& record, int endCode);
 
 // ---- Playing a replay -----------------------------------------------------------------
 void StartPlayback(const ReplayRecord& replay);   // the next run plays this replay instead of the controls
-void StopPlayback();
+void StopPlayback();                      // gives the display its own drawing area back
 bool PlaybackActive();
 int PlaybackFrame();                      // frames played so far
 bool PlaybackFinished();                  // every recorded frame has been played

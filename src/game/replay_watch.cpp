@@ -112,7 +112,7 @@ void Refused(const std::string& reason)
 
 ReplayOutcome PlayReplay(const ReplayRecord& replay, bool watching)
 {
-    const int savedWidth = VirtualWidth, savedHeight = VirtualHeight, savedPlayState = PlayState;
+    const int savedPlayState = PlayState;
     // The frame routine opens no pause menu outside a run: Escape is the watcher's.
     PlayState = 0;
     StartPlayback(replay);
@@ -147,8 +147,6 @@ ReplayOutcome PlayReplay(const ReplayRecord& replay, bool watching)
     outcome.matches = !outcome.stopped && endCode == replay.endCode && outcome.frames == replay.frames &&
                       outcome.score == replay.score && outcome.height == replay.height &&
                       outcome.finish == replay.finish;
-    StopPlayback();
-
     if (watching) {
         LogLine(std::string(outcome.stopped ? "\tStopped" : outcome.matches ? "\tMatches its record" : "\tDoes not match its record") +
                 ": score " + std::to_string(outcome.score) + ", recorded " + std::to_string(replay.score) + ", frames " +
@@ -166,12 +164,7 @@ ReplayOutcome PlayReplay(const ReplayRecord& replay, bool watching)
         }
         InFlushKeys();
     }
-
-    if (VirtualWidth != savedWidth || VirtualHeight != savedHeight) {
-        VirtualWidth = savedWidth;
-        VirtualHeight = savedHeight;
-        VidSetVirtualResolution(savedWidth, savedHeight);
-    }
+    StopPlayback();   // after the banner, which is shown in the replay's own area
     PlayState = savedPlayState;
     return outcome;
 }
