@@ -22,7 +22,7 @@
 #include "platform/audio.h"
 #include "platform/system.h"
 #include "platform/test_platform.h"
-#include "shell/setup_file.h"
+#include "util/settings.h"
 
 namespace {
 
@@ -54,8 +54,8 @@ int main(int argc, char** argv)
         if (arg == "--minutes") minutes = std::max(1, std::atoi(argv[i + 1]));
     }
     TestPlatformStart();
-    EngineSettings[11] = 50;
-    EngineSettings[13] = 50;
+    EngineSettings[SettingMasterVolume] = 50;
+    EngineSettings[SettingMusicVolume] = 50;
     SysChangeDir(data);
 
     // Loading the sample sets, as the game's asset load does (the first load reads the disk cache cold).

@@ -21,9 +21,9 @@
 #include "platform/system.h"
 #include "shell/common_assets.h"
 #include "shell/display_setup.h"
-#include "shell/setup_file.h"
 #include "shell/startup.h"
 #include "util/engine_test.h"
+#include "util/settings.h"
 
 namespace run_setup {
 
@@ -83,10 +83,10 @@ inline bool OpenDisplayAndLoadAssets(const std::string& root, int engine, int wi
 {
     SysChangeDir(root + "/Files/");
     EnterGameFolder();
-    EngineSettings[1] = 0;   // a window
-    EngineSettings[3] = engine;
-    EngineSettings[5] = width;
-    EngineSettings[6] = height;
+    EngineSettings[SettingFullScreen] = 0;   // a window
+    EngineSettings[SettingEngine] = engine;
+    EngineSettings[SettingWidth] = width;
+    EngineSettings[SettingHeight] = height;
     BuildDisplayModeList();
     DisplayWidth = width;    // also where the machine offers no such mode: a window fits anyway
     DisplayHeight = height;
@@ -102,7 +102,7 @@ inline bool OpenDisplayAndLoadAssets(const std::string& root, int engine, int wi
     DrawLimits[2] = BenchGlowLimit;
     DrawLimits[3] = BenchParticleLimit;
     TargetFrameRate = 60;
-    EngineSettings[7] = 0;
+    EngineSettings[SettingSlowSystem] = 0;
     return HeroImage != 0 && BlockImage != 0 && FloorImage != 0 && RockImage != 0 && StarImage != 0;
 }
 

@@ -16,8 +16,8 @@
 #include "shell/common_assets.h"
 #include "shell/debug_log.h"
 #include "shell/display_setup.h"
-#include "shell/setup_file.h"
 #include "test_support.h"
+#include "util/settings.h"
 
 namespace fs = std::filesystem;
 
@@ -118,8 +118,8 @@ TEST_F(CommonAssets, EffectScanLoadsWhatExistsAndTheSplashPlaysOnce)
     OpenDebugLog();
     SysChangeDir("252/");
 
-    EngineSettings[11] = 80;
-    EngineSettings[12] = 50;
+    EngineSettings[SettingMasterVolume] = 80;
+    EngineSettings[SettingSoundVolume] = 50;
     SoundEffects[5] = 77;   // a handle from an earlier load stays when its file is gone
     TestClearSoundLog();
     int presents = TestPresentCount();
@@ -173,8 +173,8 @@ TEST_F(CommonAssets, EffectScanLoadsWhatExistsAndTheSplashPlaysOnce)
 
     // Setup.ini may hold volumes of any size: their product must not wrap round to silence.
     CommonLoaded = 0;
-    EngineSettings[11] = 50000;
-    EngineSettings[12] = 50000;
+    EngineSettings[SettingMasterVolume] = 50000;
+    EngineSettings[SettingSoundVolume] = 50000;
     TestClearSoundLog();
     LoadCommonAssets();
     volume = find("volume");

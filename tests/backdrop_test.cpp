@@ -5,6 +5,7 @@
 
 #include "game_fixture.h"
 #include "platform/system.h"
+#include "util/settings.h"
 
 using namespace game_fixture;
 
@@ -112,7 +113,7 @@ TEST_F(Backdrop, HitTestUsesHeroFrameUnmirroredAndNinetyPercentRock)
 {
     MakeHeroAndRock();
     LoadEffects();
-    EngineSettings[11] = EngineSettings[12] = 100;
+    EngineSettings[SettingMasterVolume] = EngineSettings[SettingSoundVolume] = 100;
     // The hero's centre on screen; his solid half is the 64 pixels right of it.
     float heroX = 64 * ::Run.column + 32, heroY = 64 * ::Run.row;
     struct Case {
@@ -257,7 +258,7 @@ TEST_F(Backdrop, GradientBandsGrowBrighterDownward)
 TEST_F(Backdrop, EffectsGoRoundTheRing)
 {
     LoadEffects();
-    EngineSettings[11] = EngineSettings[12] = 100;
+    EngineSettings[SettingMasterVolume] = EngineSettings[SettingSoundVolume] = 100;
     EffectsRingPosition = 20;   // as at program start
     for (int i = 20; i < ChannelTableSize; i++) ChannelTable[i] = 0;
     TestClearSoundLog();
@@ -288,8 +289,8 @@ TEST_F(Backdrop, EffectsGoRoundTheRing)
 TEST_F(Backdrop, EffectArgumentsAreClampedAndSilentAtVolumeZero)
 {
     LoadEffects();
-    EngineSettings[11] = 50;   // master
-    EngineSettings[12] = 80;   // sound
+    EngineSettings[SettingMasterVolume] = 50;   // master
+    EngineSettings[SettingSoundVolume] = 80;   // sound
     const float nan = std::numeric_limits<float>::quiet_NaN();
     struct Case {
         float rate, volume, pan;
@@ -311,9 +312,9 @@ TEST_F(Backdrop, EffectArgumentsAreClampedAndSilentAtVolumeZero)
 
     int position = EffectsRingPosition;
     TestClearSoundLog();
-    EngineSettings[12] = 0;
+    EngineSettings[SettingSoundVolume] = 0;
     PlaySoundEffect(2, 1, 1, 0);
-    EngineSettings[12] = 100;
+    EngineSettings[SettingSoundVolume] = 100;
     PlaySoundEffect(99, 1, 1, 0);   // no such sound was loaded
     EXPECT_TRUE(TestSoundLog().empty());
     EXPECT_EQ(EffectsRingPosition, position);

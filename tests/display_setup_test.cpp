@@ -13,9 +13,9 @@
 #include "shell/common_assets.h"
 #include "shell/debug_log.h"
 #include "shell/display_setup.h"
-#include "shell/setup_file.h"
 #include "shell/startup.h"
 #include "test_support.h"
+#include "util/settings.h"
 
 namespace {
 
@@ -100,19 +100,19 @@ TEST_F(DisplaySetup, SizeListAndVirtualAreaFollowTheDisplayShape)
     for (const Case& c : cases) {
         CreateTables();
         TestSetDisplayModes(c.modes);
-        EngineSettings[5] = c.requestW;
-        EngineSettings[6] = c.requestH;
+        EngineSettings[SettingWidth] = c.requestW;
+        EngineSettings[SettingHeight] = c.requestH;
         BuildDisplayModeList();
         ChooseVirtualArea();
 
         EXPECT_EQ(DisplayWidth, c.width) << c.what;
         EXPECT_EQ(DisplayHeight, c.height) << c.what;
-        EXPECT_EQ(EngineSettings[5], c.width) << c.what;   // the request is replaced by the size in use
-        EXPECT_EQ(EngineSettings[6], c.height) << c.what;
-        EXPECT_EQ(EngineSettings[4], c.choice) << c.what;
+        EXPECT_EQ(EngineSettings[SettingWidth], c.width) << c.what;   // the request is replaced by the size in use
+        EXPECT_EQ(EngineSettings[SettingHeight], c.height) << c.what;
+        EXPECT_EQ(EngineSettings[SettingResolution], c.choice) << c.what;
         EXPECT_EQ(VirtualWidth, c.virtualW) << c.what;
         EXPECT_EQ(VirtualHeight, c.virtualH) << c.what;
-        EXPECT_EQ(EngineSettings[2], c.wide) << c.what;
+        EXPECT_EQ(EngineSettings[SettingWidescreen], c.wide) << c.what;
         ASSERT_EQ(DisplayModeCount, static_cast<int>(c.list.size())) << c.what;
         for (int i = 1; i <= DisplayModeCount; i++) {
             EXPECT_EQ(Size(DisplayModeWidths[i], DisplayModeHeights[i]), c.list[i - 1]) << c.what;
@@ -161,9 +161,9 @@ TEST_F(DisplaySetup, FullScreenTakesTheDeepestDepthOffered)
     for (const Case& c : cases) {
         CreateTables();
         TestSetDisplayModes(c.modes);
-        EngineSettings[1] = 1;
-        EngineSettings[5] = 1024;
-        EngineSettings[6] = 768;
+        EngineSettings[SettingFullScreen] = 1;
+        EngineSettings[SettingWidth] = 1024;
+        EngineSettings[SettingHeight] = 768;
         BuildDisplayModeList();
         OpenConfiguredDisplay();
         EXPECT_TRUE(VidIsOpen());
@@ -201,10 +201,10 @@ TEST_F(DisplaySetup, CrashMarkerMovesAwayFromTheEngineThatDied)
         if (c.marker) {
             SysCreateFile(CrashMarkerFile);
         }
-        EngineSettings[3] = c.engine;
+        EngineSettings[SettingEngine] = c.engine;
         BuildDisplayModeList();
         OpenConfiguredDisplay();
-        EXPECT_EQ(EngineSettings[3], c.engineAfter) << c.line;
+        EXPECT_EQ(EngineSettings[SettingEngine], c.engineAfter) << c.line;
         EXPECT_EQ(VidEngine(), c.slot) << c.line;
         EXPECT_TRUE(Logged(c.line)) << c.line;
         EXPECT_TRUE(SysFileExists(CrashMarkerFile));   // stays until everything has loaded
@@ -215,11 +215,11 @@ TEST_F(DisplaySetup, AnEngineThatCannotStartHandsOverInTheSamePass)
 {
     SysDeleteFile(CrashMarkerFile);
     TestFailEngine(EngineOpenGL, true);
-    EngineSettings[3] = 0;
+    EngineSettings[SettingEngine] = 0;
     BuildDisplayModeList();
     OpenConfiguredDisplay();
     EXPECT_TRUE(VidIsOpen());
-    EXPECT_EQ(EngineSettings[3], 1);
+    EXPECT_EQ(EngineSettings[SettingEngine], 1);
     EXPECT_EQ(VidEngine(), EngineSdl);
     int tried = LogIndex("\tUsing OpenGL Driver");
     int failed = LogIndex(std::string("\t") + VidEngineName(EngineOpenGL) + " Driver could not be started");
@@ -235,7 +235,7 @@ TEST_F(DisplaySetup, AnEngineThatCannotStartHandsOverInTheSamePass)
     BuildDisplayModeList();
     OpenConfiguredDisplay();
     EXPECT_TRUE(VidIsOpen());
-    EXPECT_EQ(EngineSettings[3], 2);
+    EXPECT_EQ(EngineSettings[SettingEngine], 2);
     EXPECT_EQ(VidEngine(), EngineSoftware);
 }
 
@@ -263,8 +263,8 @@ TEST_F(DisplaySetup, AReopenClosesTheRunningDisplayFirst)
     OpenConfiguredDisplay();
     EXPECT_FALSE(Logged("\tChanged Graphics Mode ingame."));
     CommonLoaded = 1;
-    EngineSettings[5] = 1024;
-    EngineSettings[6] = 768;
+    EngineSettings[SettingWidth] = 1024;
+    EngineSettings[SettingHeight] = 768;
     BuildDisplayModeList();
     OpenConfiguredDisplay();
     EXPECT_TRUE(Logged("\tChanged Graphics Mode ingame."));

@@ -11,8 +11,8 @@
 #include "platform/render.h"
 #include "platform/system.h"
 #include "shell/display_setup.h"
-#include "shell/setup_file.h"
 #include "test_support.h"
+#include "util/settings.h"
 
 namespace {
 
@@ -231,7 +231,7 @@ TEST_F(DrawHelpers, CountedImageRespectsTheBudgetAndTheSkippedFrame)
     EXPECT_TRUE(Lit(Screen(), 10, 0));
 
     // Slow system: the frame that will not be shown neither draws nor counts.
-    EngineSettings[7] = 1;
+    EngineSettings[SettingSlowSystem] = 1;
     FramePhase = 1;
     DrawCountedImage(image, 40, 0, 0, 1);
     EXPECT_EQ(DrawCounts[1], 0);

@@ -15,10 +15,10 @@
 #include "shell/common_assets.h"
 #include "shell/debug_log.h"
 #include "shell/display_setup.h"
-#include "shell/setup_file.h"
 #include "shell/startup.h"
 #include "test_support.h"
 #include "util/engine_test.h"
+#include "util/settings.h"
 
 namespace {
 
@@ -95,14 +95,14 @@ TEST_F(EngineTest, LimitsFromTheBestCount)
     for (const Case& c : cases) {
         CreateTables();
         OpenDebugLog();
-        EngineSettings[7] = c.slowBefore;
+        EngineSettings[SettingSlowSystem] = c.slowBefore;
         int target = c.slowBefore ? 30 : 60;
         TargetFrameRate = target;
         ApplyEngineTestLimits(c.best, target);
         EXPECT_EQ(DrawLimits[1], c.main) << c.best;
         EXPECT_EQ(DrawLimits[2], c.glow) << c.best;
         EXPECT_EQ(DrawLimits[3], c.particles) << c.best;
-        EXPECT_EQ(EngineSettings[7], c.slowAfter) << c.best;
+        EXPECT_EQ(EngineSettings[SettingSlowSystem], c.slowAfter) << c.best;
         EXPECT_EQ(TargetFrameRate, c.rate) << c.best;
         EXPECT_EQ(Logged("Settings Overwritten, Set to Default Lower Limits at 30fps."), c.rate == 30) << c.best;
         EXPECT_TRUE(Logged("\tMaximum Sprites Allowed for " + std::to_string(target) + " Frames Per Second"));
@@ -137,7 +137,7 @@ TEST_F(EngineTest, AFastMachineReachesTheTopCount)
     EXPECT_EQ(DrawLimits[2], 8000);
     EXPECT_EQ(DrawLimits[3], 4000);
     EXPECT_EQ(TargetFrameRate, 60);
-    EXPECT_EQ(EngineSettings[7], 0);
+    EXPECT_EQ(EngineSettings[SettingSlowSystem], 0);
     EXPECT_EQ(OverlayOn, 0);
 
     std::vector<std::string> lines = Log();
@@ -152,13 +152,13 @@ TEST_F(EngineTest, AFastMachineReachesTheTopCount)
 TEST_F(EngineTest, AMachineAlreadyKnownSlowAimsAtThirty)
 {
     OpenSmallDisplay();
-    EngineSettings[7] = 1;
+    EngineSettings[SettingSlowSystem] = 1;
     RunEngineTest(60, 2);
     EXPECT_TRUE(Logged("Aiming for 30,2"));
     EXPECT_TRUE(Logged("\tMaximum Sprites Allowed for 30 Frames Per Second"));
     EXPECT_TRUE(Logged("Settings Overwritten, Set to Default Lower Limits at 30fps."));
     EXPECT_EQ(TargetFrameRate, 30);
-    EXPECT_EQ(EngineSettings[7], 1);
+    EXPECT_EQ(EngineSettings[SettingSlowSystem], 1);
 }
 
 // The machine is slow for a span of frames: each of them takes 25 ms longer (a stall of the system
@@ -191,7 +191,7 @@ TEST_F(EngineTest, ABatchTheMachineMissesEveryTimeEndsTheTest)
     EXPECT_EQ(DrawLimits[1], 1000);   // best 2500
     EXPECT_EQ(DrawLimits[2], 1000);
     EXPECT_EQ(DrawLimits[3], 500);
-    EXPECT_EQ(EngineSettings[7], 0);
+    EXPECT_EQ(EngineSettings[SettingSlowSystem], 0);
     EXPECT_EQ(TargetFrameRate, 60);
 }
 
@@ -210,7 +210,7 @@ TEST_F(EngineTest, AHiccupInABatchIsMeasuredAgainAndChangesNothing)
         RunEngineTest(60, 2);
         TestSetInputScript(nullptr);
         EXPECT_EQ(DrawLimits[1], 8000) << c.first;
-        EXPECT_EQ(EngineSettings[7], 0) << c.first;
+        EXPECT_EQ(EngineSettings[SettingSlowSystem], 0) << c.first;
         EXPECT_EQ(TargetFrameRate, 60) << c.first;
         EXPECT_FALSE(Logged("Settings Overwritten, Set to Default Lower Limits at 30fps.")) << c.first;
     }
@@ -226,7 +226,7 @@ TEST_F(EngineTest, AMachineTooSlowForAThousandSpritesBecomesASlowSystem)
     EXPECT_EQ(DrawLimits[1], 1000);
     EXPECT_EQ(DrawLimits[2], 500);
     EXPECT_EQ(DrawLimits[3], 250);
-    EXPECT_EQ(EngineSettings[7], 1);
+    EXPECT_EQ(EngineSettings[SettingSlowSystem], 1);
     EXPECT_EQ(TargetFrameRate, 30);
     EXPECT_TRUE(Logged("Settings Overwritten, Set to Default Lower Limits at 30fps."));
 }
@@ -240,7 +240,7 @@ TEST_F(EngineTest, APlayersChoiceToDrawAllFramesIsKeptOnASlowMachine)
     SlowFrames(9);
     RunEngineTest(60, 2);
     EXPECT_EQ(DrawLimits[1], 1000);
-    EXPECT_EQ(EngineSettings[7], 0);
+    EXPECT_EQ(EngineSettings[SettingSlowSystem], 0);
     EXPECT_EQ(TargetFrameRate, 60);
     EXPECT_FALSE(Logged("Settings Overwritten, Set to Default Lower Limits at 30fps."));
     EXPECT_TRUE(Logged("\tSlow system found, but every frame is drawn as chosen in the settings."));

@@ -16,9 +16,9 @@
 #include "shell/debug_log.h"
 #include "shell/display_setup.h"
 #include "shell/farewell.h"
-#include "shell/setup_file.h"
 #include "shell/startup.h"
 #include "test_support.h"
+#include "util/settings.h"
 
 namespace fs = std::filesystem;
 

@@ -12,8 +12,8 @@
 #include "platform/test_platform.h"
 #include "shell/common_assets.h"
 #include "shell/display_setup.h"
-#include "shell/setup_file.h"
 #include "test_support.h"
+#include "util/settings.h"
 
 namespace {
 
@@ -149,7 +149,7 @@ TEST_F(FrameRoutine, FramePhaseFlipsAndSlowSystemPresentsEveryOtherFrame)
     EXPECT_EQ(FramePhase, 0);
     EXPECT_EQ(TestPresentCount() - presents, 2);
 
-    EngineSettings[7] = 1;
+    EngineSettings[SettingSlowSystem] = 1;
     presents = TestPresentCount();
     for (int i = 0; i < 6; i++) {
         Frame();

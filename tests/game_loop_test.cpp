@@ -10,6 +10,7 @@
 #include "platform/system.h"
 #include "scores/score_file.h"
 #include "shell/title_screen.h"
+#include "util/settings.h"
 
 using namespace game_fixture;
 
@@ -59,9 +60,9 @@ protected:
     void Open(int w, int h)
     {
         OpenGameDisplay(w, h);
-        EngineSettings[11] = 100;
-        EngineSettings[12] = 100;
-        EngineSettings[13] = 0;   // music off unless a test wants it
+        EngineSettings[SettingMasterVolume] = 100;
+        EngineSettings[SettingSoundVolume] = 100;
+        EngineSettings[SettingMusicVolume] = 0;   // music off unless a test wants it
         OverlayOn = 0;
         MusicChannel = 0;
         PlayState = 1;
@@ -396,8 +397,8 @@ TEST_F(GameLoop, MusicStartsRestartsAndStopsAtTheEnd)
 {
     LoadEffects();
     GameMusic = SoundEffects[3];
-    EngineSettings[11] = 80;
-    EngineSettings[13] = 50;
+    EngineSettings[SettingMasterVolume] = 80;
+    EngineSettings[SettingMusicVolume] = 50;
     TestClearSoundLog();
     StartOnEmptyTower();
     ASSERT_NE(MusicChannel, 0);

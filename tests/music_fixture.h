@@ -14,8 +14,8 @@
 #include "platform/system.h"
 #include "platform/test_platform.h"
 #include "shell/common_assets.h"
-#include "shell/setup_file.h"
 #include "test_support.h"
+#include "util/settings.h"
 
 namespace music_fixture {
 
@@ -55,8 +55,8 @@ inline void ResetMusic()
     for (int& handle : MusicSamples) handle = 0;
     for (int& count : MusicSampleCount) count = 0;
     for (int i = 0; i < ChannelTableSize; ++i) ChannelTable[i] = 0;
-    EngineSettings[11] = 50;
-    EngineSettings[13] = 50;
+    EngineSettings[SettingMasterVolume] = 50;
+    EngineSettings[SettingMusicVolume] = 50;
     TestSetClock(1000);
     TestClearSoundLog();
 }

@@ -21,6 +21,7 @@
 #include "shell/setup_file.h"
 #include "shell/startup.h"
 #include "test_support.h"
+#include "util/settings.h"
 
 namespace fs = std::filesystem;
 
@@ -264,7 +265,7 @@ TEST_F(PlayerFilesTest, AnEarlierCopyIsNeverReplaced)
     LoadSetup();
     EXPECT_EQ(ReadRaw("Setup.ini.bad"), "an earlier copy");
     EXPECT_EQ(ReadRaw("Setup.ini.bad2").substr(0, 12), "Width=1024\r\n");
-    EXPECT_EQ(EngineSettings[5], 1024);
+    EXPECT_EQ(EngineSettings[SettingWidth], 1024);
 }
 
 // A save that fails says why, in the log and to the player, and keeps the runs in memory.

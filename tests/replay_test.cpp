@@ -11,6 +11,7 @@
 #include "scores/replay_file.h"
 #include "scores/score_file.h"
 #include "scores/score_table.h"
+#include "util/settings.h"
 #include "shell/title_screen.h"
 
 using namespace game_fixture;
@@ -61,7 +62,7 @@ protected:
         RockImage = GfxLoadImage("arock.png", ImageMasked | ImageFiltered);
         ASSERT_NE(HeroImage, 0);
         ASSERT_NE(RockImage, 0);
-        EngineSettings[13] = 0;
+        EngineSettings[SettingMusicVolume] = 0;
         OverlayOn = 0;
         MusicChannel = 0;
         ScoreList.clear();
@@ -75,7 +76,7 @@ protected:
         TestSetInputScript(nullptr);
         TestReleaseAll();
         StopPlayback();
-        EngineSettings[7] = 0;
+        EngineSettings[SettingSlowSystem] = 0;
         VidClose();
     }
 
@@ -118,7 +119,7 @@ protected:
     // Plays one whole run through PlayRun as the title screen starts it; returns its record.
     Scores Record(const Scenario& scenario)
     {
-        EngineSettings[7] = scenario.slowSystem ? 1 : 0;
+        EngineSettings[SettingSlowSystem] = scenario.slowSystem ? 1 : 0;
         int lastFrameSeen = -1;
         TestSetInputScript([&](int ms) {
             DrivePauseMenu(ms);
@@ -332,7 +333,7 @@ TEST_F(Replay, FilesBesideTheScoresFollowTheirRecords)
     ScoreList.push_back(a);   // older still and not ranked either
     SortScores();
     NoticeList.clear();
-    DrawScoreTable(320, 0, 0, 0);
+    PruneScoreList(0, 0, 0);
     EXPECT_EQ(ScoreList.size(), 50u);
     EXPECT_FALSE(SysFileExists("replays/100000.rpl")) << "pruned with its record";
     EXPECT_FALSE(SysFileExists("replays/100001.rpl"));

@@ -130,6 +130,12 @@ TEST_F(ScoreTableTest, PrunesOldRunsThatAreNotAmongTheBestAndSavesTheResult)
         expectKept.insert("Run" + std::to_string(age));
     }
 
+    // Drawing alone neither prunes nor writes.
+    DrawScoreTable(InView, 0, 0, 0);
+    EXPECT_EQ(ScoreList.size(), 70u);
+    EXPECT_FALSE(SysFileExists("scores.dat"));
+
+    PruneScoreList(0, 0, 0);
     DrawScoreTable(InView, 0, 0, 0);
     std::set<std::string> kept;
     for (const Scores& record : ScoreList)
@@ -147,6 +153,7 @@ TEST_F(ScoreTableTest, PrunesOldRunsThatAreNotAmongTheBestAndSavesTheResult)
     EXPECT_EQ(ScoreList.size(), inMemory);
 
     // A second frame has nothing more to prune.
+    PruneScoreList(0, 0, 0);
     DrawScoreTable(InView, 0, 0, 0);
     EXPECT_EQ(ScoreList.size(), inMemory);
 }
@@ -214,6 +221,7 @@ TEST_F(ScoreTableTest, SelectedRunThatIsPrunedIsNotShown)
     for (int age = 0; age < 51; ++age)
         AddRun(0, age);
     ScoreTableSelection = 51;   // the oldest run, which goes this frame
+    PruneScoreList(0, 0, 0);
     DrawScoreTable(InView, 0, 0, 0);
     EXPECT_EQ(ScoreList.size(), 50u);
     EXPECT_EQ(ScoreTableShown, nullptr);

@@ -22,10 +22,10 @@
 #include "shell/debug_log.h"
 #include "shell/display_setup.h"
 #include "shell/farewell.h"
-#include "shell/setup_file.h"
 #include "shell/startup.h"
 #include "shell/title_screen.h"
 #include "test_support.h"
+#include "util/settings.h"
 
 namespace {
 
@@ -129,7 +129,7 @@ protected:
         ASSERT_TRUE(VidOpen(size.width, size.height, 0, 60));
         DisplayWidth = size.width;
         DisplayHeight = size.height;
-        EngineSettings[5] = size.width;
+        EngineSettings[SettingWidth] = size.width;
         ChooseVirtualArea();
         W = VirtualWidth;
         H = VirtualHeight;

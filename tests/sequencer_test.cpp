@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "music_fixture.h"
+#include "util/settings.h"
 
 using namespace music_fixture;
 
@@ -221,8 +222,8 @@ TEST(Sequencer, VolumesPansAndRatesOfEachPart)
     EXPECT_EQ(parts.size(), 5u);
 
     // Settings and pan width are read at every note.
-    EngineSettings[11] = 100;
-    EngineSettings[13] = 80;
+    EngineSettings[SettingMasterVolume] = 100;
+    EngineSettings[SettingMusicVolume] = 80;
     SetMusicPanWidth(0.75f);
     for (const Note& note : PlayFrames(20)) {
         EXPECT_FLOAT_EQ(note.volume, note.part == 4 ? 0.4f : 0.8f);

@@ -23,9 +23,9 @@
 #include "shell/common_assets.h"
 #include "shell/debug_log.h"
 #include "shell/display_setup.h"
-#include "shell/setup_file.h"
 #include "shell/startup.h"
 #include "test_support.h"
+#include "util/settings.h"
 
 namespace {
 
@@ -198,54 +198,54 @@ TEST_F(SettingsMenuTest, ResolutionWrapsBothWaysAndArrowsWorkOnlyWhileHovered)
     OpenPanel();
 
     // A left click in the box (away from the icon) steps up and wraps; a right click steps down.
-    EngineSettings[2] = 1;
-    EngineSettings[4] = 5;
+    EngineSettings[SettingWidescreen] = 1;
+    EngineSettings[SettingResolution] = 5;
     PointAt(150, 120);
     Click(1);
     SettingsMenu();
-    EXPECT_EQ(EngineSettings[4], 1);
-    EXPECT_EQ(EngineSettings[5], 640);
-    EXPECT_EQ(EngineSettings[6], 480);
-    EXPECT_EQ(EngineSettings[2], 1) << "a click beside the icon leaves the widescreen flag";
+    EXPECT_EQ(EngineSettings[SettingResolution], 1);
+    EXPECT_EQ(EngineSettings[SettingWidth], 640);
+    EXPECT_EQ(EngineSettings[SettingHeight], 480);
+    EXPECT_EQ(EngineSettings[SettingWidescreen], 1) << "a click beside the icon leaves the widescreen flag";
     Click(2);
     SettingsMenu();
-    EXPECT_EQ(EngineSettings[4], 5);
-    EXPECT_EQ(EngineSettings[5], 1920);
-    EXPECT_EQ(EngineSettings[6], 1080);
+    EXPECT_EQ(EngineSettings[SettingResolution], 5);
+    EXPECT_EQ(EngineSettings[SettingWidth], 1920);
+    EXPECT_EQ(EngineSettings[SettingHeight], 1080);
     // Both in one frame cancel out.
     Click(1);
     TestKeyDown(KeyLeft);
     TestKeyUp(KeyLeft);
     SettingsMenu();
-    EXPECT_EQ(EngineSettings[4], 5);
+    EXPECT_EQ(EngineSettings[SettingResolution], 5);
 
     struct Case {
         int key, start, expected;
     };
     for (const Case& c : {Case{KeyRight, 2, 3}, Case{KeyUp, 5, 1}, Case{KeyLeft, 1, 5}, Case{KeyDown, 3, 2}}) {
-        EngineSettings[4] = c.start;
+        EngineSettings[SettingResolution] = c.start;
         PointAt(150, 120);
         TestKeyDown(c.key);
         TestKeyUp(c.key);
         SettingsMenu();
-        EXPECT_EQ(EngineSettings[4], c.expected) << "key " << c.key;
+        EXPECT_EQ(EngineSettings[SettingResolution], c.expected) << "key " << c.key;
         // Not hovered: the key changes nothing and its hit stays for whoever reads it.
         PointAt(600, 280);
         TestKeyDown(c.key);
         TestKeyUp(c.key);
         SettingsMenu();
-        EXPECT_EQ(EngineSettings[4], c.expected) << "key " << c.key;
+        EXPECT_EQ(EngineSettings[SettingResolution], c.expected) << "key " << c.key;
         EXPECT_EQ(InKeyHit(c.key), 1);
     }
 
     // A click on the icon: the widescreen flag drops to 0 and the size still steps.
-    EngineSettings[2] = 1;
-    EngineSettings[4] = 2;
+    EngineSettings[SettingWidescreen] = 1;
+    EngineSettings[SettingResolution] = 2;
     PointAt(30, 86);
     Click(1);
     SettingsMenu();
-    EXPECT_EQ(EngineSettings[2], 0);
-    EXPECT_EQ(EngineSettings[4], 3);
+    EXPECT_EQ(EngineSettings[SettingWidescreen], 0);
+    EXPECT_EQ(EngineSettings[SettingResolution], 3);
 }
 
 TEST_F(SettingsMenuTest, QualityNoteFollowsTheHeight)
@@ -257,7 +257,7 @@ TEST_F(SettingsMenuTest, QualityNoteFollowsTheHeight)
     };
     for (const Case& c : {Case{899, small}, Case{900, native}, Case{960, native}, Case{961, bigger}}) {
         OpenPanel();
-        EngineSettings[6] = c.height;
+        EngineSettings[SettingHeight] = c.height;
         PointAt(1000, 900);
         BeginFrame(1);
         SettingsMenu();
@@ -280,8 +280,8 @@ TEST_F(SettingsMenuTest, ApplySavesTheSettingsAndReopensTheDisplay)
     ApplyGraphics();
     int applies = 0;
     OpenPanel();
-    EngineSettings[3] = 2;   // DirectX 7: the software slot
-    EngineSettings[13] = 37;
+    EngineSettings[SettingEngine] = 2;   // DirectX 7: the software slot
+    EngineSettings[SettingMusicVolume] = 37;
     PointAt(24, 266);
     Click(1);
     SettingsMenu();
@@ -322,18 +322,18 @@ TEST_F(SettingsMenuTest, AnApplyThatCannotOpenFallsBackAndSaysSo)
 
     // A size no slot can open, in full screen: back to the previous size in a window.
     TestFailDisplaySize(1920, 1080);
-    EngineSettings[1] = 1;
-    EngineSettings[4] = 3;
-    EngineSettings[5] = 1920;
-    EngineSettings[6] = 1080;
+    EngineSettings[SettingFullScreen] = 1;
+    EngineSettings[SettingResolution] = 3;
+    EngineSettings[SettingWidth] = 1920;
+    EngineSettings[SettingHeight] = 1080;
     NoticeList.clear();
     ApplyGraphics();
     EXPECT_TRUE(VidIsOpen());
     EXPECT_EQ(VidWidth(), 800);
-    EXPECT_EQ(EngineSettings[1], 0);
-    EXPECT_EQ(EngineSettings[5], 800);
-    EXPECT_EQ(EngineSettings[6], 600);
-    EXPECT_EQ(EngineSettings[4], 1);
+    EXPECT_EQ(EngineSettings[SettingFullScreen], 0);
+    EXPECT_EQ(EngineSettings[SettingWidth], 800);
+    EXPECT_EQ(EngineSettings[SettingHeight], 600);
+    EXPECT_EQ(EngineSettings[SettingResolution], 1);
     ASSERT_FALSE(NoticeList.empty());
     EXPECT_EQ(NoticeList.back().txt, "1920x1080 could not be opened: back to 800x600 in a window.");
     std::vector<std::string> setup;
@@ -344,13 +344,13 @@ TEST_F(SettingsMenuTest, AnApplyThatCannotOpenFallsBackAndSaysSo)
     // An engine that cannot start: the next slot, and the file says which.
     TestFailDisplaySize(0, 0);
     TestFailEngine(EngineSdl, true);
-    EngineSettings[3] = 1;
+    EngineSettings[SettingEngine] = 1;
     NoticeList.clear();
     ApplyGraphics();
     TestFailEngine(EngineSdl, false);
     TestUseNullRenderer(false);
     EXPECT_EQ(VidEngine(), EngineSoftware);
-    EXPECT_EQ(EngineSettings[3], 2);
+    EXPECT_EQ(EngineSettings[SettingEngine], 2);
     ASSERT_FALSE(NoticeList.empty());
     EXPECT_EQ(NoticeList.back().txt, "DirectX 9 could not be started: using DirectX 7 instead.");
     ASSERT_TRUE(SysReadLines("../Setup.ini", setup));
@@ -462,12 +462,12 @@ TEST_F(SettingsMenuTest, SlidersFollowADragAndSnapAtTheEnds)
         TestMouseButton(1, false);
     }
     // A button held outside the box moves nothing.
-    EngineSettings[11] = 50;
+    EngineSettings[SettingMasterVolume] = 50;
     PointAt(left + 50, 70 + 40);
     TestMouseButton(1, true);
     SettingsMenu();
     TestMouseButton(1, false);
-    EXPECT_EQ(EngineSettings[11], 50);
+    EXPECT_EQ(EngineSettings[SettingMasterVolume], 50);
     for (int v : {-3, 0, 5, 6, 94, 95, 100, 130}) {
         int snapped = SnapVolume(v);
         EXPECT_TRUE(snapped == 0 || snapped == 100 || (snapped >= 6 && snapped <= 94)) << v;
@@ -478,12 +478,12 @@ TEST_F(SettingsMenuTest, AudioRowOffersTheBackEndsAndJoysticksToggle)
 {
     AudioDriverList = {"OpenAL", "SDL Audio", "Silent", "A", "B", "C", "D", "E"};   // only six are offered
     OpenPanel();
-    EngineSettings[14] = 4;
+    EngineSettings[SettingAudioDriver] = 4;
     PointAt(VirtualWidth - 270, 36);
     for (int expected : {5, 0, 1}) {
         Click(1);
         SettingsMenu();
-        EXPECT_EQ(EngineSettings[14], expected);
+        EXPECT_EQ(EngineSettings[SettingAudioDriver], expected);
     }
     EXPECT_EQ(AudioDriverSettled, 1);
     AudioDriverList = {"Silent"};
@@ -534,9 +534,9 @@ TEST_F(SettingsMenuTest, ADisplayChangeDuringARunLosesNothing)
     int heroImage = HeroImage;
 
     OpenPanel();
-    EngineSettings[3] = 1;
-    EngineSettings[5] = 1280;
-    EngineSettings[6] = 720;
+    EngineSettings[SettingEngine] = 1;
+    EngineSettings[SettingWidth] = 1280;
+    EngineSettings[SettingHeight] = 720;
     PointAt(24, 266);
     Click(1);
     SettingsMenu();

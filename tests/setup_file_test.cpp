@@ -14,6 +14,7 @@
 #include "shell/setup_file.h"
 #include "shell/startup.h"
 #include "test_support.h"
+#include "util/settings.h"
 
 namespace fs = std::filesystem;
 
@@ -121,7 +122,7 @@ TEST_F(SetupFileTest, ReadsEveryKeyRule)
     for (const ReadCase& c : cases) {
         SCOPED_TRACE(c.name);
         ResetSettings();
-        EngineSettings[14] = 1;   // a driver line that matches nothing must leave this alone
+        EngineSettings[SettingAudioDriver] = 1;   // a driver line that matches nothing must leave this alone
         std::vector<int> settings(std::begin(EngineSettings), std::end(EngineSettings));
         std::vector<int> bindings(std::begin(ControlBindings), std::end(ControlBindings));
         for (const Change& change : c.changes)
@@ -171,8 +172,8 @@ TEST_F(SetupFileTest, SavesDefaultsExactly)
 
 TEST_F(SetupFileTest, SlowSystemAndEveryDriverAreListed)
 {
-    EngineSettings[7] = 1;
-    EngineSettings[14] = 1;
+    EngineSettings[SettingSlowSystem] = 1;
+    EngineSettings[SettingAudioDriver] = 1;
     SysChangeDir("252");
     SaveSetup();
     std::vector<std::string> lines;
@@ -182,6 +183,33 @@ TEST_F(SetupFileTest, SlowSystemAndEveryDriverAreListed)
     EXPECT_TRUE(has("AudioDriver = SDL Audio"));
     for (const std::string& name : ThreeDrivers)
         EXPECT_TRUE(has("; AudioDriver = " + name)) << name;
+}
+
+// Every value each row of the table can write comes back as itself, and nothing else changes. A
+// choice whose text is not read (OpenGL, False) must be the row's start value for this to hold.
+TEST_F(SetupFileTest, EveryRowReadsBackWhatItWrote)
+{
+    for (const SettingRow& row : SettingRows) {
+        std::vector<int> values;
+        for (const SettingChoice& choice : row.choices)
+            values.push_back(choice.value);
+        if (row.choices.empty())
+            values = {0, 1, row.start + 1, 250, 1366, INT_MAX};
+        for (int value : values) {
+            SCOPED_TRACE(std::string(row.key) + " " + std::to_string(value));
+            ResetSettings();
+            EngineSettings[row.entry] = value;
+            std::vector<int> saved(std::begin(EngineSettings), std::end(EngineSettings));
+
+            SysChangeDir("252");
+            SaveSetup();
+            ResetSettings();
+            SysChangeDir("..");
+            LoadSetup();
+
+            EXPECT_EQ(std::vector<int>(std::begin(EngineSettings), std::end(EngineSettings)), saved);
+        }
+    }
 }
 
 TEST_F(SetupFileTest, WrittenFileReadsBackTheSame)
@@ -198,7 +226,9 @@ TEST_F(SetupFileTest, WrittenFileReadsBackTheSame)
         SCOPED_TRACE(s.width);
         ResetSettings();
         int values[] = {s.fullscreen, s.engine, s.width, s.height, s.slow, s.allFrames, s.master, s.sound, s.music, s.driver};
-        const int entries[] = {1, 3, 5, 6, 7, 8, 11, 12, 13, 14};
+        const int entries[] = {SettingFullScreen,   SettingEngine,          SettingWidth,        SettingHeight,
+                               SettingSlowSystem,   SettingAllFramesChosen, SettingMasterVolume, SettingSoundVolume,
+                               SettingMusicVolume,  SettingAudioDriver};
         for (int i = 0; i < 10; ++i)
             EngineSettings[entries[i]] = values[i];
         for (int i = 0; i < 100; ++i)

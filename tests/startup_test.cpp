@@ -21,6 +21,7 @@
 #include "scores/score_table.h"
 #include "test_support.h"
 #include "util/engine_test.h"
+#include "util/settings.h"
 
 namespace fs = std::filesystem;
 
@@ -56,7 +57,7 @@ TEST(StartUp, CreateTablesSetsEveryStartValue)
     SysChangeDir(StartFolder);
     // Dirty a little of everything, as an earlier test or a run would.
     CreditCount = 40;
-    EngineSettings[3] = 2;
+    EngineSettings[SettingEngine] = 2;
     EngineSettings[50] = 9;
     DrawLimits[3] = 7;
     DrawCounts[1] = 5;
@@ -134,21 +135,21 @@ TEST(StartUp, AudioDriverChoicePrefersDirectThenTheFirstOpenALOrFree)
     };
     for (const Case& c : cases) {
         AudioDriverList = c.list;
-        EngineSettings[14] = 0;
+        EngineSettings[SettingAudioDriver] = 0;
         ChooseAudioDriver(0);
-        EXPECT_EQ(EngineSettings[14], c.chosen) << (c.list.empty() ? "empty" : c.list[0]);
+        EXPECT_EQ(EngineSettings[SettingAudioDriver], c.chosen) << (c.list.empty() ? "empty" : c.list[0]);
     }
 
     // A driver line in Setup.ini settles the choice: the rule is skipped.
     AudioDriverList = {"FreeAudio", "OpenAL Soft", "DirectSound"};
-    EngineSettings[14] = 1;
+    EngineSettings[SettingAudioDriver] = 1;
     ChooseAudioDriver(1);
-    EXPECT_EQ(EngineSettings[14], 1);
+    EXPECT_EQ(EngineSettings[SettingAudioDriver], 1);
 
     // The platform's own list: the chosen back end is made current.
     AudioDriverList = SndDriverNames();
     ASSERT_FALSE(AudioDriverList.empty());
-    EngineSettings[14] = static_cast<int>(AudioDriverList.size()) - 1;
+    EngineSettings[SettingAudioDriver] = static_cast<int>(AudioDriverList.size()) - 1;
     ChooseAudioDriver(1);
     EXPECT_EQ(SndCurrentDriver(), AudioDriverList.back());
 
@@ -182,10 +183,10 @@ TEST(StartUp, AStartWithoutASoundDeviceIsSilentAndKeepsTheChoice)
         OpenDebugLog();
         // The headless platform has no device for OpenAL or SDL Audio: only Silent opens.
         AudioDriverList = {"OpenAL", "SDL Audio", "Silent"};
-        EngineSettings[14] = c.entry;
+        EngineSettings[SettingAudioDriver] = c.entry;
         ChooseAudioDriver(c.hadLine);
         EXPECT_EQ(SndCurrentDriver(), "Silent") << c.what;
-        EXPECT_EQ(EngineSettings[14], c.entry) << c.what;
+        EXPECT_EQ(EngineSettings[SettingAudioDriver], c.entry) << c.what;
         CloseDebugLog();
         std::vector<std::string> log = ReadLines(root + "/Files/Debug.txt");
         auto set = std::find(log.begin(), log.end(), "Set Audio Driver");
@@ -380,6 +381,6 @@ TEST(StartUp, TheFirstStartOnASoftwareOpenGLPicksTheSoftwareRenderer)
         EXPECT_EQ(Contains(log, why), c.chosen) << label;
         EXPECT_FALSE(fs::exists(root + "/Files/252/crash.dat")) << label;
         EXPECT_TRUE(Contains(ReadLines(root + "/Files/Setup.ini"), c.savedLine)) << label;
-        EXPECT_EQ(EngineSettings[7], 0) << label;
+        EXPECT_EQ(EngineSettings[SettingSlowSystem], 0) << label;
     }
 }

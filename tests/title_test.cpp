@@ -190,6 +190,21 @@ TEST_F(TitleTest, HeldStartControlStartsARunOnTheNextFrame)
     EXPECT_EQ(TitleSlide, 1);
 }
 
+// The table's pruning runs with every title frame, and the file follows it.
+TEST_F(TitleTest, EachFramePrunesTheScoreListAndSavesIt)
+{
+    for (int age = 0; age < 51; ++age) {
+        Scores record;
+        record.Timestamp = 1000000 - age;
+        ScoreList.push_back(record);
+    }
+    Frames(1);
+    EXPECT_EQ(ScoreList.size(), 50u);
+    ScoreList.clear();
+    LoadScores();
+    EXPECT_EQ(ScoreList.size(), 50u);
+}
+
 TEST_F(TitleTest, AnyPlayersStartControlCounts)
 {
     ControlBindings[3 * 20 + 5] = 75;   // player 4, right, on K

@@ -9,8 +9,8 @@
 #include "platform/audio.h"
 #include "platform/audio_internal.h"
 #include "platform/test_platform.h"
-#include "shell/setup_file.h"
 #include "test_support.h"
+#include "util/settings.h"
 
 namespace {
 
@@ -50,8 +50,8 @@ TEST(TrackLoop, ARestartedTrackJoinsWithoutSilenceThroughTheSdlMixer)
 {
     UseHeadlessPlatform();
     SndUseBackendUnopened(&SdlBackend);
-    EngineSettings[11] = 100;
-    EngineSettings[13] = 100;
+    EngineSettings[SettingMasterVolume] = 100;
+    EngineSettings[SettingMusicVolume] = 100;
     int track = SndLoad(std::string(SOURCE_DIR) + "/tests/data/tone_1s.ogg");
     ASSERT_NE(track, 0);
     ASSERT_EQ(SndInfo(track).frames, Rate);

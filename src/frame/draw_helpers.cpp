@@ -4,7 +4,7 @@
 #include "frame/frame_routine.h"
 #include "platform/render.h"
 #include "shell/display_setup.h"
-#include "shell/setup_file.h"
+#include "util/settings.h"
 
 // ---- Budget --------------------------------------------------------------------
 int DrawLimits[DrawKindCount];
@@ -17,7 +17,7 @@ constexpr int ResetCountKinds = 10;   // kinds 1..10 restart each frame; no high
 // On a slow system every second frame is never presented, so counted draws skip it entirely.
 bool SkippedFrame()
 {
-    return EngineSettings[7] == 1 && FramePhase == 1;
+    return EngineSettings[SettingSlowSystem] == 1 && FramePhase == 1;
 }
 
 bool ValidKind(int kind)

@@ -18,6 +18,7 @@
 #include "shell/farewell.h"
 #include "shell/setup_file.h"
 #include "util/screenshot.h"
+#include "util/settings.h"
 
 // ---- Frame state -------------------------------------------------------------------
 int FramePhase = 0;
@@ -207,7 +208,7 @@ int FinishFrame(int rate, int reserved, int showPointer)
     }
 
     int pauseResult = 0;
-    if (FramePhase == 0 || EngineSettings[7] == 0) {
+    if (FramePhase == 0 || EngineSettings[SettingSlowSystem] == 0) {
         if (InKeyHit(KeyF11) > 0) {
             TakeScreenshot();
         }
@@ -255,7 +256,7 @@ int FinishFrame(int rate, int reserved, int showPointer)
     // A minimised window shows nothing: the frame is not presented (the pause menu draws nothing then).
     if (VidMinimised()) {
         VidFinishDrawing();
-    } else if (EngineSettings[7] == 0 || FramePhase == 0) {
+    } else if (EngineSettings[SettingSlowSystem] == 0 || FramePhase == 0) {
         VidPresent(false);
     } else {
         // A dropped frame is still drawn in its own time, so the frame rate measured below (and the

@@ -11,7 +11,7 @@
 #include "platform/system.h"
 #include "shell/common_assets.h"
 #include "shell/display_setup.h"
-#include "shell/setup_file.h"
+#include "util/settings.h"
 
 // ---- Backdrop state ---------------------------------------------------------------
 std::vector<rs> StarList;
@@ -165,7 +165,7 @@ bool UpdateRocks()
 
 void PlaySoundEffect(int n, float rate, float volume, float pan)
 {
-    if (EngineSettings[12] <= 0) return;
+    if (EngineSettings[SettingSoundVolume] <= 0) return;
     if (n < 1 || n >= SoundEffectTableSize || SoundEffects[n] == 0) return;
 
     EffectsRingPosition++;
@@ -188,7 +188,7 @@ void PlaySoundEffect(int n, float rate, float volume, float pan)
     if (channel == 0) channel = SndAllocChannel();   // a finished channel is simply reused
     SndCue(SoundEffects[n], channel);
     if (channel != 0) {
-        float level = float(int64_t(EngineSettings[12]) * EngineSettings[11]) / 100.0f / 100.0f * volume;
+        float level = float(int64_t(EngineSettings[SettingSoundVolume]) * EngineSettings[SettingMasterVolume]) / 100.0f / 100.0f * volume;
         SndSetVolume(channel, level);
         SndSetPan(channel, pan);
         SndSetRate(channel, rate);

@@ -20,10 +20,10 @@
 #include "shell/common_assets.h"
 #include "shell/display_setup.h"
 #include "shell/farewell.h"
-#include "shell/setup_file.h"
 #include "shell/startup.h"
 #include "shell/title_screen.h"
 #include "util/engine_test.h"
+#include "util/settings.h"
 
 // ---- Run state shared with other screens --------------------------------------------
 int RunScore = 0;
@@ -357,14 +357,14 @@ void PlayRun()
 
 void StartMusicTrack(int sound)
 {
-    if (EngineSettings[13] <= 0) return;
+    if (EngineSettings[SettingMusicVolume] <= 0) return;
     if (MusicChannel != 0) {
         SndStop(MusicChannel);
         MusicChannel = 0;
     }
     MusicChannel = SndAllocChannel();
     SndCue(sound, MusicChannel);
-    SndSetVolume(MusicChannel, float(int64_t(EngineSettings[11]) * EngineSettings[13]) / 100.0f / 100.0f);
+    SndSetVolume(MusicChannel, float(int64_t(EngineSettings[SettingMasterVolume]) * EngineSettings[SettingMusicVolume]) / 100.0f / 100.0f);
     SndResume(MusicChannel);
 }
 

@@ -8,7 +8,7 @@
 #include "platform/audio.h"
 #include "platform/system.h"
 #include "shell/common_assets.h"
-#include "shell/setup_file.h"
+#include "util/settings.h"
 
 namespace {
 
@@ -149,7 +149,7 @@ void UpdateMusic()
     const int level = c8 >= 2 * length - 1 ? 2 : (c16 >= length - 1 ? 1 : 0);
 
     // Read at every note, so the settings menu is heard from the next note on.
-    const int64_t product = int64_t(EngineSettings[11]) * EngineSettings[13];
+    const int64_t product = int64_t(EngineSettings[SettingMasterVolume]) * EngineSettings[SettingMusicVolume];
     const float volume = float(product) / 100.0f / 100.0f;
     const float pan = S.panWidth;
 

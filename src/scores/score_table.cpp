@@ -178,16 +178,10 @@ void DrawDetails(const Scores& record, int S)
     SetDrawScale(1);
 }
 
-}  // namespace
-
-int DrawScoreTable(int slide, int gameMode, int level, int gameFlags)
+// The panel behind everything and the chart's base line.
+void DrawPanel(int S)
 {
-    const int W = VirtualWidth, H = VirtualHeight, S = slide;
-    const int64_t best = RankScores(gameMode, level, gameFlags);
-    Scores* selected = nullptr;
-    int result = 0;
-
-    // Panel and the chart's base line.
+    const int W = VirtualWidth, H = VirtualHeight;
     SetDrawScale(1);
     ResetDrawState();
     SetDrawColour(0, 0, 0, 0.6f);
@@ -195,71 +189,73 @@ int DrawScoreTable(int slide, int gameMode, int level, int gameFlags)
     SetDrawColour(0, 0, 80, 1);
     GfxDrawLine(static_cast<float>(W - 8 - S), static_cast<float>(H - 160), static_cast<float>(W - 8),
                 static_cast<float>(H - 160));
+}
 
-    // Chart, newest run at the right. Runs older than the 50 newest go unless they are ranked.
+// What drawing the chart found out: whether a run completed the game, the run to show the details
+// of so far, and how many columns the chart has.
+struct ChartResult {
+    int completed = 0;
+    const Scores* selected = nullptr;
+    int columns = 0;
+};
+
+// Chart, newest run at the right: a point per run, joined by lines, with its column under the pointer
+// selecting it and a held button storing its position.
+ChartResult DrawChart(int S, int64_t best, int gameMode, int level, int gameFlags)
+{
+    const int W = VirtualWidth, H = VirtualHeight;
     const bool mouseHeld = InMouseDown(1);
+    ChartResult chart;
     int x = W + 306 - S + ScoreTableScroll;
     int previousX = 0, previousY = 0;
     int k = 0;
-    bool pruned = false;
-    int columns = 0;
-    for (auto it = ScoreList.begin(); it != ScoreList.end();) {
-        Scores& record = *it;
-        if (!Matches(record, gameMode, level, gameFlags)) {
-            ++it;
+    for (const Scores& record : ScoreList) {
+        if (!Matches(record, gameMode, level, gameFlags))
             continue;
-        }
         if (record.Best[30] == 1)
-            result = 1;
+            chart.completed = 1;
         ++k;
-        if (k == ScoreTableSelection && selected == nullptr)
-            selected = &record;
-        const bool drop = k > ChartKeptRuns && !IsRanked(&record);
-        if (!drop)
-            ++columns;
+        ++chart.columns;
+        if (k == ScoreTableSelection && chart.selected == nullptr)
+            chart.selected = &record;
         if (x > W + 306 - S) {
             x -= ColumnStep;   // scrolled past the chart's right end: not drawn
-        } else if (x > W - 14 - S) {
-            const int h = ColumnHeight(record.Score, best);
-            const int y = H - 10 - h;
-            SetDrawColour(static_cast<float>(255 - h), 255, 80, 1);
-            DrawCountedImage(IconsImage, x - 8, y - 8, ChartPointIcon, 1);
-            SetDrawColour(255, static_cast<float>(80 + h), 80);
-            if (previousY != 0)
-                GfxDrawLine(static_cast<float>(x), static_cast<float>(y), static_cast<float>(previousX),
-                            static_cast<float>(previousY));
-            previousX = x;
-            previousY = y;
-            SetDrawColour(0, 0, 0, 0.3f);
-            GfxDrawLine(static_cast<float>(x - 9), static_cast<float>(H - 160), static_cast<float>(x - 9),
-                        static_cast<float>(H - 11));
-            if (MouseOver(x - 9, H - 160, 19, ChartHeight)) {
-                selected = &record;
-                if (mouseHeld)
-                    ScoreTableSelection = k;
-            }
-            if (selected == &record) {
-                SetDrawColour(255, 255, 255, 0.3f);
-                GfxDrawRect(static_cast<float>(x - 9), static_cast<float>(H - 160), 19, ChartHeight);
-            }
-            x -= ColumnStep;
+            continue;
         }
-        if (drop) {
-            if (selected == &record)
-                selected = nullptr;   // its details would outlive it
-            RemoveReplayOf(record);
-            it = ScoreList.erase(it);
-            pruned = true;
-        } else {
-            ++it;
+        if (x <= W - 14 - S)
+            continue;   // beyond the chart's left end
+        const int h = ColumnHeight(record.Score, best);
+        const int y = H - 10 - h;
+        SetDrawColour(static_cast<float>(255 - h), 255, 80, 1);
+        DrawCountedImage(IconsImage, x - 8, y - 8, ChartPointIcon, 1);
+        SetDrawColour(255, static_cast<float>(80 + h), 80);
+        if (previousY != 0)
+            GfxDrawLine(static_cast<float>(x), static_cast<float>(y), static_cast<float>(previousX),
+                        static_cast<float>(previousY));
+        previousX = x;
+        previousY = y;
+        SetDrawColour(0, 0, 0, 0.3f);
+        GfxDrawLine(static_cast<float>(x - 9), static_cast<float>(H - 160), static_cast<float>(x - 9),
+                    static_cast<float>(H - 11));
+        if (MouseOver(x - 9, H - 160, 19, ChartHeight)) {
+            chart.selected = &record;
+            if (mouseHeld)
+                ScoreTableSelection = k;
         }
+        if (chart.selected == &record) {
+            SetDrawColour(255, 255, 255, 0.3f);
+            GfxDrawRect(static_cast<float>(x - 9), static_cast<float>(H - 160), 19, ChartHeight);
+        }
+        x -= ColumnStep;
     }
-    // The file keeps exactly the runs the table keeps.
-    if (pruned)
-        SaveScores();
+    return chart;
+}
 
-    // Hovering the left end shows older runs; hovering the right end returns.
-    // Scrolling stops where the recorded runs end.
+// Hovering the left end shows older runs; hovering the right end returns. Scrolling stops where the
+// recorded runs end.
+void ScrollChart(int S, int columns)
+{
+    const int W = VirtualWidth, H = VirtualHeight;
     const int scrollLimit = ScrollLimitFor(columns);
     if (MouseOver(W - 12 - S, H - 160, 32, ChartHeight) && ScoreTableScroll < scrollLimit)
         ScoreTableScroll += ScrollStep;
@@ -267,12 +263,18 @@ int DrawScoreTable(int slide, int gameMode, int level, int gameFlags)
         ScoreTableScroll = scrollLimit;
     if (MouseOver(W + 270 - S, H - 160, 62, ChartHeight) && ScoreTableScroll > 0)
         ScoreTableScroll -= ScrollStep;
+}
 
-    // Ranked list.
+// The first 16 ranked runs, name and padded score; a row under the pointer selects its run. Returns
+// the number of rows drawn; selected is the run to show the details of.
+int DrawRankedList(int S, const Scores*& selected)
+{
+    const int W = VirtualWidth, H = VirtualHeight;
+    const bool mouseHeld = InMouseDown(1);
     GfxSetFont(FontTable[3]);
     int rows = 0;
     for (int i = 1; i <= ListedScoreRows; ++i) {
-        Scores* record = TopScores[i];
+        const Scores* record = TopScores[i];
         if (record == nullptr)
             continue;
         ++rows;
@@ -299,11 +301,46 @@ int DrawScoreTable(int slide, int gameMode, int level, int gameFlags)
             GfxDrawRect(static_cast<float>(left), top, 320, RowHeight);
         }
     }
+    return rows;
+}
 
+}  // namespace
+
+void PruneScoreList(int gameMode, int level, int gameFlags)
+{
+    RankScores(gameMode, level, gameFlags);
+    int k = 0;
+    bool pruned = false;
+    for (auto it = ScoreList.begin(); it != ScoreList.end();) {
+        if (!Matches(*it, gameMode, level, gameFlags)) {
+            ++it;
+            continue;
+        }
+        ++k;
+        if (k > ChartKeptRuns && !IsRanked(&*it)) {
+            RemoveReplayOf(*it);
+            it = ScoreList.erase(it);
+            pruned = true;
+        } else {
+            ++it;
+        }
+    }
+    // The file keeps exactly the runs the table keeps.
+    if (pruned)
+        SaveScores();
+}
+
+int DrawScoreTable(int slide, int gameMode, int level, int gameFlags)
+{
+    const int64_t best = RankScores(gameMode, level, gameFlags);
+    DrawPanel(slide);
+    ChartResult chart = DrawChart(slide, best, gameMode, level, gameFlags);
+    ScrollChart(slide, chart.columns);
+    const int rows = DrawRankedList(slide, chart.selected);
     if (rows > ThanksRowThreshold)
-        DrawThanks(S);
-    if (selected != nullptr)
-        DrawDetails(*selected, S);
-    ScoreTableShown = selected;
-    return result;
+        DrawThanks(slide);
+    if (chart.selected != nullptr)
+        DrawDetails(*chart.selected, slide);
+    ScoreTableShown = chart.selected;
+    return chart.completed;
 }

@@ -16,6 +16,8 @@ extern const Scores* ScoreTableShown;   // the run whose details the last call d
 extern const char* const MakerWebAddress;
 constexpr int WatchReplayKey = 13;          // watches the shown run's replay from the title screen   // the thank-you panel's last line
 
-// Draws the whole panel for one frame; returns 1 when a matching run completed the game. Prunes old
-// runs from ScoreList (and writes scores.dat when it did).
+// Drops the matching runs older than the 50 newest that are not among the 25 best from ScoreList, and
+// writes scores.dat when it dropped any. The title screen calls it every frame before drawing the table.
+void PruneScoreList(int gameMode, int level, int gameFlags);
+// Draws the whole panel for one frame; returns 1 when a matching run completed the game.
 int DrawScoreTable(int slide, int gameMode, int level, int gameFlags);

@@ -7,8 +7,7 @@
 #include "settings_menu/settings_menu.h"
 #include "shell/common_assets.h"
 #include "shell/display_setup.h"
-#include "shell/setup_file.h"
-#include "shell/startup.h"
+#include "util/settings.h"
 
 namespace {
 
@@ -51,9 +50,9 @@ void AudioArea()
 {
     int x = VirtualWidth - 280;
     int offset = SettingsPanelOffset;
-    int driver = EngineSettings[14];
-    OptionRow(14, x, 20, 24, "AUDIO");
-    if (EngineSettings[14] != driver) {
+    int driver = EngineSettings[SettingAudioDriver];
+    OptionRow(SettingAudioDriver, x, 20, 24, "AUDIO");
+    if (EngineSettings[SettingAudioDriver] != driver) {
         AudioDriverSettled = 1;   // the player's own choice, kept whether or not it has a device
     }
 
@@ -63,9 +62,9 @@ void AudioArea()
     DrawPanelText("Changes require a Restart", static_cast<float>(x), static_cast<float>(52 + offset), AudioTextWidth,
                   18, 0, 0);
 
-    EngineSettings[11] = SnapVolume(VolumeSlider(EngineSettings[11], x, 70 + offset, "Master Volume"));
-    EngineSettings[12] = SnapVolume(VolumeSlider(EngineSettings[12], x, 120 + offset, "Sounds"));
-    EngineSettings[13] = SnapVolume(VolumeSlider(EngineSettings[13], x, 170 + offset, "Music"));
+    EngineSettings[SettingMasterVolume] = SnapVolume(VolumeSlider(EngineSettings[SettingMasterVolume], x, 70 + offset, "Master Volume"));
+    EngineSettings[SettingSoundVolume] = SnapVolume(VolumeSlider(EngineSettings[SettingSoundVolume], x, 120 + offset, "Sounds"));
+    EngineSettings[SettingMusicVolume] = SnapVolume(VolumeSlider(EngineSettings[SettingMusicVolume], x, 170 + offset, "Music"));
 
     JoystickList(x, 230 + offset);
 }

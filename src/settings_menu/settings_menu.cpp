@@ -15,7 +15,7 @@
 #include "shell/common_assets.h"
 #include "shell/display_setup.h"
 #include "shell/setup_file.h"
-#include "shell/startup.h"
+#include "util/settings.h"
 
 int SettingsPanelOffset = PanelClosedOffset;
 
@@ -103,22 +103,22 @@ void StepResolution(int delta)
     if (DisplayModeCount < 1) {
         return;   // no usable size to choose from
     }
-    int index = EngineSettings[4] + delta;
+    int index = EngineSettings[SettingResolution] + delta;
     if (index > DisplayModeCount) {
         index = 1;
     }
     if (index < 1) {
         index = DisplayModeCount;
     }
-    EngineSettings[4] = index;
-    EngineSettings[5] = DisplayModeWidths[index];
-    EngineSettings[6] = DisplayModeHeights[index];
+    EngineSettings[SettingResolution] = index;
+    EngineSettings[SettingWidth] = DisplayModeWidths[index];
+    EngineSettings[SettingHeight] = DisplayModeHeights[index];
 }
 
 void ResolutionRow()
 {
     int offset = SettingsPanelOffset;
-    int hovered = OptionRow(2, 20, 70, 11, "Resolution");
+    int hovered = OptionRow(SettingWidescreen, 20, 70, 11, "Resolution");
     if (MouseOver(20, 70 + offset, 200, 70)) {
         hovered = 1;
     }
@@ -136,7 +136,7 @@ void ResolutionRow()
 void QualityNote()
 {
     int offset = SettingsPanelOffset;
-    int height = EngineSettings[6];
+    int height = EngineSettings[SettingHeight];
     std::string note = "Bigger! (High-Definition!)";
     if (height < 900) {
         SetDrawColour(255, 180, 80);
@@ -251,22 +251,22 @@ void GraphicsArea()
     int offset = SettingsPanelOffset;
     SetDrawColour(80, 255, 80, 1);
     DrawPanelText("Graphics", 20, static_cast<float>(4 + offset), 200, 22, 0, 0);
-    OptionRow(1, 20, 30, 13, "Windowed", "Fullscreen");
+    OptionRow(SettingFullScreen, 20, 30, 13, "Windowed", "Fullscreen");
     ResolutionRow();
 
     SetDrawScale(1);
-    DrawPanelText(std::to_string(EngineSettings[5]) + "x" + std::to_string(EngineSettings[6]), 20,
+    DrawPanelText(std::to_string(EngineSettings[SettingWidth]) + "x" + std::to_string(EngineSettings[SettingHeight]), 20,
                   static_cast<float>(108 + offset), 226, 18, 0, 0);
     QualityNote();
 
     SetDrawColour(80, 255, 80, 1);
     // The player's own choice of frame skipping is kept: a later engine test does not switch it back.
-    const int slowBefore = EngineSettings[7];
-    OptionRow(7, 20, 146, 18, "Draw all Frames|Decent System", "Frameskip|Slow System");
-    if (EngineSettings[7] != slowBefore) {
-        EngineSettings[SettingAllFramesChosen] = EngineSettings[7] == 0 ? 1 : 0;
+    const int slowBefore = EngineSettings[SettingSlowSystem];
+    OptionRow(SettingSlowSystem, 20, 146, 18, "Draw all Frames|Decent System", "Frameskip|Slow System");
+    if (EngineSettings[SettingSlowSystem] != slowBefore) {
+        EngineSettings[SettingAllFramesChosen] = EngineSettings[SettingSlowSystem] == 0 ? 1 : 0;
     }
-    OptionRow(3, 20, 184, 18, "OpenGL|Optimum", "DirectX 9|Alternative", "DirectX 7|Backup");
+    OptionRow(SettingEngine, 20, 184, 18, "OpenGL|Optimum", "DirectX 9|Alternative", "DirectX 7|Backup");
     ApplyButton();
 }
 

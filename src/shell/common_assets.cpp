@@ -11,8 +11,8 @@
 #include "scores/score_file.h"
 #include "shell/debug_log.h"
 #include "shell/display_setup.h"
-#include "shell/setup_file.h"
 #include "shell/startup.h"
+#include "util/settings.h"
 
 // ---- Asset handles ---------------------------------------------------------------
 int FontTable[FontTableSize];
@@ -84,7 +84,7 @@ void ShowSplash()
     if (channel != 0) {
         SndCue(BadgeSound, channel);
         // The product is taken in 64 bits: Setup.ini may hold any size of number.
-        long long product = static_cast<long long>(EngineSettings[12]) * EngineSettings[11];
+        long long product = static_cast<long long>(EngineSettings[SettingSoundVolume]) * EngineSettings[SettingMasterVolume];
         SndSetVolume(channel, static_cast<float>(product) / 100 / 100);
         SndResume(channel);
     }

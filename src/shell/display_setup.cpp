@@ -12,6 +12,7 @@
 #include "shell/common_assets.h"
 #include "shell/debug_log.h"
 #include "shell/setup_file.h"
+#include "util/settings.h"
 #include "util/string_helpers.h"
 
 // ---- Display state -----------------------------------------------------------
@@ -42,10 +43,10 @@ bool AlreadyListed(int w, int h)
     return false;
 }
 
-// Selects the back end of EngineSettings entry 3 and logs it; other values keep the last selection.
+// Selects the back end of the engine entry and logs it; other values keep the last selection.
 void SelectEngine()
 {
-    switch (EngineSettings[3]) {
+    switch (EngineSettings[SettingEngine]) {
     case 0:
         VidSelectEngine(EngineOpenGL);
         LogLine("\tUsing OpenGL Driver");
@@ -65,7 +66,7 @@ void SelectEngine()
 
 int FullScreenDepth()
 {
-    if (EngineSettings[1] != 1) {
+    if (EngineSettings[SettingFullScreen] != 1) {
         return 0;
     }
     for (int depth : {32, 24, 16}) {
@@ -97,7 +98,7 @@ int LastOpenWidth = 0, LastOpenHeight = 0;
 // What the fallback did, shown once loading is over (the engine test's frames would use up a notice's life).
 std::vector<std::string> FallbackNotices;
 
-// Tries the engine of entry 3 and then every other slot in turn; true once one opens.
+// Tries the engine of the engine entry and then every other slot in turn; true once one opens.
 bool OpenWithSomeEngine(int width, int height, int depth)
 {
     for (int tries = 0; tries < EngineSlotCount; tries++) {
@@ -105,7 +106,7 @@ bool OpenWithSomeEngine(int width, int height, int depth)
             return true;
         }
         LogLine(std::string("\t") + VidEngineName(VidEngine()) + " Driver could not be started");
-        EngineSettings[3] = (EngineSettings[3] + 1) % EngineSlotCount;
+        EngineSettings[SettingEngine] = (EngineSettings[SettingEngine] + 1) % EngineSlotCount;
         SelectEngine();
     }
     return false;
@@ -119,6 +120,72 @@ int ModeIndexOf(int width, int height)
         }
     }
     return 0;
+}
+
+// A marker left behind means the last set-up died half way: step away from the engine that was tried.
+void HeedCrashMarker()
+{
+    if (!SysFileExists(CrashMarkerFile)) {
+        return;
+    }
+    if (EngineSettings[SettingEngine] == 0) {
+        EngineSettings[SettingEngine] = 1;
+    } else if (EngineSettings[SettingEngine] == 1) {
+        EngineSettings[SettingEngine] = 2;
+    }
+}
+
+// What cannot be opened never leaves the player without a window: the next engine slots first, then
+// the previous size in a window, then the smallest window. Afterwards DisplayWidth/Height and the
+// engine entry say what is open; false when nothing could be opened at all.
+bool OpenByFallbackLadder(int depth, int wantedEngine)
+{
+    const int wantedWidth = DisplayWidth, wantedHeight = DisplayHeight;
+    if (OpenWithSomeEngine(DisplayWidth, DisplayHeight, depth)) {
+        return true;
+    }
+    const std::pair<int, int> fallbacks[] = {{LastOpenWidth, LastOpenHeight}, {800, 600}};
+    for (const auto& [w, h] : fallbacks) {
+        if (w <= 0 || h <= 0 || (w == wantedWidth && h == wantedHeight && depth == 0)) {
+            continue;
+        }
+        DisplayWidth = w;
+        DisplayHeight = h;
+        depth = 0;
+        EngineSettings[SettingEngine] = wantedEngine;
+        SelectEngine();
+        LogLine("\tResolution : " + std::to_string(DisplayWidth) + "x" + std::to_string(DisplayHeight) + ",0");
+        if (OpenWithSomeEngine(DisplayWidth, DisplayHeight, depth)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The settings take what really opened, so the file never asks again for what failed; the notices
+// saying so wait until loading is over.
+void RecordFallback(int wantedWidth, int wantedHeight, int wantedEngine)
+{
+    const bool sizeChanged = DisplayWidth != wantedWidth || DisplayHeight != wantedHeight;
+    if (sizeChanged) {
+        EngineSettings[SettingFullScreen] = 0;
+        EngineSettings[SettingWidth] = DisplayWidth;
+        EngineSettings[SettingHeight] = DisplayHeight;
+        if (int index = ModeIndexOf(DisplayWidth, DisplayHeight); index > 0) {
+            EngineSettings[SettingResolution] = index;
+        }
+        FallbackNotices.push_back(std::to_string(wantedWidth) + "x" + std::to_string(wantedHeight) +
+                                  " could not be opened: back to " + std::to_string(DisplayWidth) + "x" +
+                                  std::to_string(DisplayHeight) + " in a window.");
+    }
+    const bool engineChanged = EngineSettings[SettingEngine] != wantedEngine;
+    if (engineChanged) {
+        FallbackNotices.push_back(std::string(EngineLabel(wantedEngine)) + " could not be started: using " +
+                                  EngineLabel(EngineSettings[SettingEngine]) + " instead.");
+    }
+    DisplayFellBack = sizeChanged || engineChanged;
+    LastOpenWidth = DisplayWidth;
+    LastOpenHeight = DisplayHeight;
 }
 
 }  // namespace
@@ -136,7 +203,7 @@ bool IsSoftwareOpenGL(const std::string& renderer)
 
 bool ChooseEngineForThisMachine()
 {
-    if (SetupEngineGiven == 1 || EngineSettings[3] != 0 || SysFileExists(CrashMarkerFile)) {
+    if (SetupEngineGiven == 1 || EngineSettings[SettingEngine] != 0 || SysFileExists(CrashMarkerFile)) {
         return false;
     }
     SetupEngineGiven = 1;   // chosen once; the settings file then names the engine
@@ -149,7 +216,7 @@ bool ChooseEngineForThisMachine()
         return false;
     }
     // A software OpenGL draws a few hundred sprites a frame where our own rasterizer draws thousands.
-    EngineSettings[3] = 2;
+    EngineSettings[SettingEngine] = 2;
     LogLine("\tOpenGL draws in software on this machine (" + renderer +
             "): using the software renderer (DirectX 7 slot)");
     return true;
@@ -176,32 +243,32 @@ void BuildDisplayModeList()
         DisplayModeCount++;
         DisplayModeWidths[DisplayModeCount] = w;
         DisplayModeHeights[DisplayModeCount] = h;
-        if (w == EngineSettings[5] && h == EngineSettings[6]) {
-            EngineSettings[4] = DisplayModeCount;
+        if (w == EngineSettings[SettingWidth] && h == EngineSettings[SettingHeight]) {
+            EngineSettings[SettingResolution] = DisplayModeCount;
             DisplayWidth = w;
             DisplayHeight = h;
         }
     }
     // A request the machine does not offer is replaced by the size in use.
-    EngineSettings[5] = DisplayWidth;
-    EngineSettings[6] = DisplayHeight;
+    EngineSettings[SettingWidth] = DisplayWidth;
+    EngineSettings[SettingHeight] = DisplayHeight;
 }
 
 void ChooseVirtualArea()
 {
     VirtualWidth = 1280;
     VirtualHeight = 960;
-    EngineSettings[2] = 0;
+    EngineSettings[SettingWidescreen] = 0;
     if (IsWide169(DisplayWidth, DisplayHeight)) {
         VirtualWidth = 1600;
         VirtualHeight = 900;
-        EngineSettings[2] = 1;
+        EngineSettings[SettingWidescreen] = 1;
         LogLine("\tWidescreen mode!");
     }
     if (IsWide1610(DisplayWidth, DisplayHeight)) {
         VirtualWidth = 1440;
         VirtualHeight = 900;
-        EngineSettings[2] = 1;
+        EngineSettings[SettingWidescreen] = 1;
         LogLine("\tWidescreen mode B (10:16)!");
     }
     VidSetVirtualResolution(VirtualWidth, VirtualHeight);
@@ -217,73 +284,26 @@ void OpenConfiguredDisplay()
         LogLine("\tChanged Graphics Mode ingame.");
     }
 
-    // A marker left behind means the last set-up died half way: step away from the engine that was tried.
-    if (SysFileExists(CrashMarkerFile)) {
-        if (EngineSettings[3] == 0) {
-            EngineSettings[3] = 1;
-        } else if (EngineSettings[3] == 1) {
-            EngineSettings[3] = 2;
-        }
-    }
+    HeedCrashMarker();
     SelectEngine();
-
     int depth = FullScreenDepth();
     LogLine("\tResolution : " + std::to_string(DisplayWidth) + "x" + std::to_string(DisplayHeight) + "," +
             std::to_string(depth));
 
     SysCreateFile(CrashMarkerFile);
     FallbackNotices.clear();
-    // What cannot be opened never leaves the player without a window: the next engine slots first, then
-    // the previous size in a window, then the smallest window. The settings then say what is in use.
-    if (EngineSettings[3] < 0 || EngineSettings[3] >= EngineSlotCount) {
-        EngineSettings[3] = VidEngine();
+    if (EngineSettings[SettingEngine] < 0 || EngineSettings[SettingEngine] >= EngineSlotCount) {
+        EngineSettings[SettingEngine] = VidEngine();
     }
-    int wantedEngine = EngineSettings[3];
-    int wantedWidth = DisplayWidth, wantedHeight = DisplayHeight;
-    bool opened = OpenWithSomeEngine(DisplayWidth, DisplayHeight, depth);
-    std::vector<std::pair<int, int>> fallbacks = {{LastOpenWidth, LastOpenHeight}, {800, 600}};
-    for (const auto& [w, h] : fallbacks) {
-        if (opened) {
-            break;
-        }
-        if (w <= 0 || h <= 0 || (w == wantedWidth && h == wantedHeight && depth == 0)) {
-            continue;
-        }
-        DisplayWidth = w;
-        DisplayHeight = h;
-        depth = 0;
-        EngineSettings[3] = wantedEngine;
-        SelectEngine();
-        LogLine("\tResolution : " + std::to_string(DisplayWidth) + "x" + std::to_string(DisplayHeight) + ",0");
-        opened = OpenWithSomeEngine(DisplayWidth, DisplayHeight, depth);
-    }
-    if (!opened) {
+    const int wantedEngine = EngineSettings[SettingEngine];
+    const int wantedWidth = DisplayWidth, wantedHeight = DisplayHeight;
+    if (!OpenByFallbackLadder(depth, wantedEngine)) {
         LogLine("\tNo graphics driver could be started");
         CloseDebugLog();
         SysExit(1);
         return;
     }
-
-    bool sizeChanged = DisplayWidth != wantedWidth || DisplayHeight != wantedHeight;
-    if (sizeChanged) {
-        EngineSettings[1] = 0;
-        EngineSettings[5] = DisplayWidth;
-        EngineSettings[6] = DisplayHeight;
-        if (int index = ModeIndexOf(DisplayWidth, DisplayHeight); index > 0) {
-            EngineSettings[4] = index;
-        }
-        FallbackNotices.push_back(std::to_string(wantedWidth) + "x" + std::to_string(wantedHeight) + " could not be opened: back to " +
-                                  std::to_string(DisplayWidth) + "x" + std::to_string(DisplayHeight) +
-                                  " in a window.");
-    }
-    if (EngineSettings[3] != wantedEngine) {
-        FallbackNotices.push_back(std::string(EngineLabel(wantedEngine)) + " could not be started: using " +
-                                  EngineLabel(EngineSettings[3]) + " instead.");
-    }
-    DisplayFellBack = sizeChanged || EngineSettings[3] != wantedEngine;
-    LastOpenWidth = DisplayWidth;
-    LastOpenHeight = DisplayHeight;
-
+    RecordFallback(wantedWidth, wantedHeight, wantedEngine);
     ChooseVirtualArea();
 }
 

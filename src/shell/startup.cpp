@@ -28,6 +28,7 @@
 #include "shell/signals.h"
 #include "shell/title_screen.h"
 #include "util/engine_test.h"
+#include "util/settings.h"
 
 // ---- Identity ----------------------------------------------------------------
 const std::string GameName = "Vodod Pilko";
@@ -45,8 +46,6 @@ int CreditCount = 1;
 float BackdropPhases[3] = {0, 85, 170};
 int PointerMode = 0;
 int ControlsPagePlayers = 4;
-std::vector<std::string> AudioDriverList;
-int AudioDriverSettled = 1;
 
 namespace {
 
@@ -151,7 +150,7 @@ void CreateTables()
     ResetShellState();
     FrameStartTime = Clock();
 
-    std::fill(std::begin(EngineSettings), std::end(EngineSettings), 0);
+    ResetEngineSettings();
     SetupEngineGiven = 0;
     for (JoystickInfo& joystick : JoystickTable) {
         joystick = JoystickInfo{};
@@ -164,14 +163,6 @@ void CreateTables()
 
     std::fill(std::begin(ControlBindings), std::end(ControlBindings), 0);
     SetDefaultBindings();
-
-    EngineSettings[5] = 800;
-    EngineSettings[6] = 600;
-    EngineSettings[1] = 0;
-    EngineSettings[7] = 0;
-    EngineSettings[11] = 50;
-    EngineSettings[12] = 50;
-    EngineSettings[13] = 50;
 
     // Values the rest of start-up sets once the display is open; tests start from them too.
     PointerMode = 0;
@@ -192,21 +183,21 @@ void ChooseAudioDriver(int setupHadDriverLine)
         for (size_t i = 0; i < AudioDriverList.size(); i++) {
             const std::string& name = AudioDriverList[i];
             if (UpperPrefix(name, 6) == "OPENAL" && !chosen) {
-                EngineSettings[14] = static_cast<int>(i);
+                EngineSettings[SettingAudioDriver] = static_cast<int>(i);
                 chosen = true;
             }
             if (UpperPrefix(name, 4) == "FREE" && !chosen) {
-                EngineSettings[14] = static_cast<int>(i);
+                EngineSettings[SettingAudioDriver] = static_cast<int>(i);
                 chosen = true;
             }
             if (UpperPrefix(name, 6) == "DIRECT") {
-                EngineSettings[14] = static_cast<int>(i);
+                EngineSettings[SettingAudioDriver] = static_cast<int>(i);
                 chosen = true;
             }
         }
     }
     LogLine("Setting Audio Driver");
-    int position = EngineSettings[14];
+    int position = EngineSettings[SettingAudioDriver];
     bool inUse = false;
     if (position >= 0 && position < static_cast<int>(AudioDriverList.size())) {
         const std::string& name = AudioDriverList[position];
@@ -272,8 +263,8 @@ void StartUpFromProgramFolder()
     ChooseAudioDriver(hadDriverLine);
 
     LogLine("");
-    LogLine("\tRequested Resolution : " + std::to_string(EngineSettings[5]) + "x" +
-            std::to_string(EngineSettings[6]));
+    LogLine("\tRequested Resolution : " + std::to_string(EngineSettings[SettingWidth]) + "x" +
+            std::to_string(EngineSettings[SettingHeight]));
     LogLine("\tSetup Loaded");
     LogLine("");
     LogLine("Grabbing Previous Scores");

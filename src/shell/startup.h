@@ -18,8 +18,6 @@ extern int CreditCount;                            // next free entry
 extern float BackdropPhases[3];                    // shared by the title screen and the name entry
 extern int PointerMode;                            // always 0 in this game
 extern int ControlsPagePlayers;                    // players shown on the controls page
-extern std::vector<std::string> AudioDriverList;   // the platform's back-end names, fixed after start-up
-extern int AudioDriverSettled;   // 1 when entry 14 is the player's choice (the file's, the panel's or a working first pick)
 
 [[noreturn]] void StartUp();      // the whole program; never returns
 void EnterGameTrees();            // finds and enters the game's trees, or ends the program with exit code 1

@@ -22,9 +22,9 @@
 #include "shell/common_assets.h"
 #include "shell/display_setup.h"
 #include "shell/farewell.h"
-#include "shell/setup_file.h"
 #include "shell/startup.h"
 #include "util/engine_test.h"
+#include "util/settings.h"
 
 int CurrentLevel = 0, CurrentGameMode = 0, CurrentGameFlags = 0;
 int TitleFrameCounter = 0;
@@ -111,7 +111,7 @@ void DrawCredits(int h)
 
     // At the default window size the hint blinks yellow and white. The debug overlay takes the
     // top-left corner while it is on, so the hint steps down below it.
-    if (EngineSettings[5] == 800 && Clock() % 800 < 400)
+    if (EngineSettings[SettingWidth] == 800 && Clock() % 800 < 400)
         SetDrawColour(255, 255, 0, 1.0f);
     const float hintTop = OverlayOn == 1 ? OverlayBottom : 4;
     DrawTextInBox("Hit [Tab] for settings", 4, hintTop, static_cast<float>(VirtualWidth / 2), 24, 0, 0);
@@ -197,6 +197,7 @@ int TitleScreenFrame()
 
     DrawCredits(h);
 
+    PruneScoreList(CurrentGameMode, CurrentLevel, CurrentGameFlags);
     DrawScoreTable(TitleSlide * 10, CurrentGameMode, CurrentLevel, CurrentGameFlags);
 
     // The title track plays once per visit; MusicChannel keeps its handle after the track ends.

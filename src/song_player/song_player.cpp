@@ -26,7 +26,7 @@
 #include "platform/display.h"   // PlatformStart
 #include "platform/system.h"
 #include "platform/test_platform.h"
-#include "shell/setup_file.h"
+#include "util/settings.h"
 
 namespace fs = std::filesystem;
 
@@ -173,8 +173,8 @@ bool StartSong(const Options& options, MusicFolder& folder)
 int Render(const Options& options, MusicFolder& folder)
 {
     TestPlatformStart();
-    EngineSettings[11] = DefaultVolume;
-    EngineSettings[13] = DefaultVolume;
+    EngineSettings[SettingMasterVolume] = DefaultVolume;
+    EngineSettings[SettingMusicVolume] = DefaultVolume;
     if (!StartSong(options, folder))
         return 1;
 
@@ -238,8 +238,8 @@ struct Keyboard {
 int Play(const Options& options, MusicFolder& folder)
 {
     PlatformStart();
-    EngineSettings[11] = DefaultVolume;
-    EngineSettings[13] = DefaultVolume;
+    EngineSettings[SettingMasterVolume] = DefaultVolume;
+    EngineSettings[SettingMusicVolume] = DefaultVolume;
     // SDL would make Ctrl+C a close request of a window; without one, a handler of our own ends the loop.
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);

@@ -10,7 +10,7 @@
 #include "shell/common_assets.h"
 #include "shell/debug_log.h"
 #include "shell/display_setup.h"
-#include "shell/setup_file.h"
+#include "util/settings.h"
 
 int TargetFrameRate = 60;
 
@@ -70,12 +70,12 @@ void ApplyEngineTestLimits(int best, int target)
         DrawLimits[1] = 1000;
     }
     // A player who chose to draw every frame keeps that choice; the finding is only told.
-    if (slow && EngineSettings[7] == 0 && EngineSettings[SettingAllFramesChosen] == 1) {
+    if (slow && EngineSettings[SettingSlowSystem] == 0 && EngineSettings[SettingAllFramesChosen] == 1) {
         LogLine("\tSlow system found, but every frame is drawn as chosen in the settings.");
         PostNotice("This machine seems slow: Frameskip in the settings (Tab) may help.", 1);
     } else if (slow) {
         TargetFrameRate = SlowTarget;
-        EngineSettings[7] = 1;
+        EngineSettings[SettingSlowSystem] = 1;
     }
     if (DrawLimits[2] < 500) {
         DrawLimits[2] = 500;
@@ -91,7 +91,7 @@ void ApplyEngineTestLimits(int best, int target)
 void RunEngineTest(int target, int scale)
 {
     OverlayOn = 0;
-    if (EngineSettings[7] == 1) {
+    if (EngineSettings[SettingSlowSystem] == 1) {
         target = SlowTarget;
     }
     TargetFrameRate = target;

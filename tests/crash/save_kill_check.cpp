@@ -20,6 +20,7 @@
 #include "shell/setup_file.h"
 #include "shell/startup.h"
 #include "test_support.h"
+#include "util/settings.h"
 
 namespace fs = std::filesystem;
 
@@ -158,9 +159,9 @@ TEST_F(SaveKillCheck, SetupIniSurvivesAThousandKills)
     CreateTables();
     AudioDriverList = {"OpenAL", "SDL Audio", "Silent"};
     auto settingsFor = [](int k) {
-        EngineSettings[5] = 640 + k;
-        EngineSettings[6] = 480 + k;
-        EngineSettings[11] = k % 101;
+        EngineSettings[SettingWidth] = 640 + k;
+        EngineSettings[SettingHeight] = 480 + k;
+        EngineSettings[SettingMasterVolume] = k % 101;
         for (int i = 0; i < 100; ++i)
             ControlBindings[i] = (i * 7 + k) % 250 + 1;
     };
@@ -183,9 +184,9 @@ TEST_F(SaveKillCheck, SetupIniSurvivesAThousandKills)
         CreateTables();
         LoadSetup();
         EnterGameFolder();
-        const int width = EngineSettings[5];
+        const int width = EngineSettings[SettingWidth];
         bool whole = TemporaryFiles(files) == 0 && !fs::exists(files + "/Setup.ini.bad") &&
-                     (width == 640 + k || width == 640 + k + 1) && EngineSettings[6] == width - 160;
+                     (width == 640 + k || width == 640 + k + 1) && EngineSettings[SettingHeight] == width - 160;
         const int got = width - 640;
         for (int i = 0; i < 100; ++i)
             whole = whole && ControlBindings[i] == (i * 7 + got) % 250 + 1;

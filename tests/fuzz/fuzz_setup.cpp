@@ -9,11 +9,13 @@
 #include "platform/system.h"
 #include "shell/setup_file.h"
 #include "shell/startup.h"
+#include "util/settings.h"
 
 namespace {
 
 // The entries SaveSetup writes and LoadSetup reads back.
-constexpr int KeptEntries[] = {1, 3, 5, 6, 7, 11, 12, 13, 14};
+constexpr int KeptEntries[] = {SettingFullScreen, SettingEngine, SettingWidth, SettingHeight, SettingSlowSystem,
+                               SettingMasterVolume, SettingSoundVolume, SettingMusicVolume, SettingAudioDriver};
 
 }  // namespace
 
@@ -49,8 +51,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CreateTables();
     LoadSetup();
     for (int entry : KeptEntries) {
-        bool written = !(entry == 1 && settings[1] > 1) && !(entry == 3 && settings[3] > 2) &&
-                       !(entry == 14 && settings[14] >= static_cast<int>(AudioDriverList.size()));
+        bool written = !(entry == SettingFullScreen && settings[SettingFullScreen] > 1) &&
+                       !(entry == SettingEngine && settings[SettingEngine] > 2) &&
+                       !(entry == SettingAudioDriver && settings[SettingAudioDriver] >= static_cast<int>(AudioDriverList.size()));
         if (written)
             FuzzCheck(EngineSettings[entry] == settings[entry], "a saved setting reads back the same");
     }

@@ -10,7 +10,7 @@
 #include "platform/system.h"
 #include "platform/test_platform.h"
 #include "shell/common_assets.h"
-#include "shell/setup_file.h"
+#include "util/settings.h"
 
 namespace {
 
@@ -54,8 +54,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
             for (const char* kind : {"bass", "lead", "accompany"}) WriteSample(root + "/music/" + kind + number + ".wav");
     }
     LoadMusicSamples();
-    EngineSettings[11] = 50;   // master and music volume
-    EngineSettings[13] = 50;
+    EngineSettings[SettingMasterVolume] = 50;   // master and music volume
+    EngineSettings[SettingMusicVolume] = 50;
     return 0;
 }
 
