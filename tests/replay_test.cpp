@@ -241,6 +241,65 @@ TEST_F(Replay, AlteredInputIsAMismatch)
     EXPECT_FALSE(PlayReplay(altered, false).matches);
 }
 
+bool Drawn(const std::string& text)
+{
+    for (const TextBox& box : GfxRecordedTextBoxes())
+        if (box.text == text) return true;
+    return false;
+}
+
+// Watched: the marks over the run, four frames a picture while Space is held, the end banner, and no
+// record; Escape stops it early; a replay that no longer matches says so. The display's area comes back.
+TEST_F(Replay, WatchingShowsTheRunAndAddsNoRecord)
+{
+    Scores record = Record({"climbing", false, false, nullptr});
+    ReplayRecord replay = LoadFor(record);
+    const size_t records = ScoreList.size();
+    VirtualWidth = 1600;
+    VirtualHeight = 900;
+    PlayState = 0;
+
+    TestSetInputScript([](int) { TestKeyDown(KeySpace); });
+    GfxRecordTextBoxes(true);
+    int presents = TestPresentCount();
+    ReplayOutcome outcome = PlayReplay(replay, true);
+    presents = TestPresentCount() - presents;
+    EXPECT_TRUE(outcome.matches);
+    EXPECT_TRUE(Drawn("REPLAY"));
+    EXPECT_TRUE(Drawn("Tester"));
+    EXPECT_TRUE(Drawn("Game Over"));
+    EXPECT_FALSE(Drawn("This replay no longer matches its record"));
+    EXPECT_LT(presents, replay.frames / 3) << "fast forward shows one frame in four";
+    EXPECT_GT(presents, replay.frames / 5);
+    EXPECT_EQ(ScoreList.size(), records);
+    EXPECT_EQ(PlayState, 0);
+    EXPECT_EQ(VirtualWidth, 1600);
+    EXPECT_FALSE(PlaybackActive());
+
+    // Escape after 30 frames.
+    TestReleaseAll();
+    TestSetInputScript([](int) { SetKey(KeyEscape, PlaybackActive() && PlaybackFrame() >= 30); });
+    outcome = PlayReplay(replay, true);
+    EXPECT_TRUE(outcome.stopped);
+    EXPECT_FALSE(outcome.matches);
+    EXPECT_LT(outcome.frames, 40);
+    EXPECT_EQ(MusicChannel, 0);
+
+    // The controls of one frame changed: the banner says the replay no longer matches.
+    TestReleaseAll();
+    TestSetInputScript([](int) { TestKeyDown(KeySpace); });
+    ReplayRecord altered = replay;
+    altered.controls.insert(altered.controls.begin(), ReplayControlRun{ReplayLeft, 1});
+    altered.controls[1].frames--;
+    if (altered.controls[1].frames == 0) altered.controls.erase(altered.controls.begin() + 1);
+    GfxRecordTextBoxes(true);
+    outcome = PlayReplay(altered, true);
+    EXPECT_FALSE(outcome.matches);
+    EXPECT_TRUE(Drawn("This replay no longer matches its record"));
+    GfxRecordTextBoxes(false);
+    EXPECT_EQ(ScoreList.size(), records);
+}
+
 // The coding keeps everything; damaged, cut, oversized, foreign and hostile bytes are refused with a
 // reason, never played.
 TEST_F(Replay, FileCodingAndRefusals)
