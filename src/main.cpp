@@ -1,4 +1,5 @@
-// main.cpp -- the program's entry: --version and --help answer and end; everything else happens in StartUp
+// main.cpp -- the program's entry: --version and --help answer and end, an unknown argument is refused;
+// everything else happens in StartUp
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -14,10 +15,12 @@
 
 namespace {
 
+const char* const UsageLine = "Usage: vodod-pilko [--help] [--version] [--replay FILE | --verify-replay FILE]\n";
+
 void PrintHelp()
 {
+    std::printf("%s", UsageLine);
     std::printf(
-        "Usage: vodod-pilko [--help] [--version] [--replay FILE] [--verify-replay FILE]\n"
         "\n"
         "Vodod Pilko - devuze the Vornspires: a space monkey climbs a tower of blocks while rocks fall.\n"
         "\n"
@@ -25,7 +28,7 @@ void PrintHelp()
         "  --verify-replay FILE  play a recorded run without a window and print\n"
         "                        \"replay: score S, recorded R, frames F\"; exit code 0 when it\n"
         "                        matches its record, 1 when not, 2 when the file is refused\n"
-        "Other arguments are ignored.\n"
+        "The game takes no other options or arguments.\n"
         "\n"
         "Controls (the keys can be changed in the settings, Tab):\n"
         "  Left, Right     walk\n"
@@ -62,24 +65,49 @@ void PrintHelp()
 
 int main(int argc, char** argv)
 {
+    bool wantVersion = false;
+    bool wantHelp = false;
+    const char* replayOption = nullptr;   // --replay or --verify-replay
+    const char* replayFile = nullptr;
+    // Every argument is checked before any is acted on: a mistyped option never starts the game, nor
+    // hides behind a --version that came first.
     for (int i = 1; i < argc; i++) {
         if (std::strcmp(argv[i], "--version") == 0) {
-            std::printf("vodod-pilko %s\n", GAME_VERSION);
-            return 0;
-        }
-        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-            PrintHelp();
-            return 0;
+            wantVersion = true;
+        } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            wantHelp = true;
+        } else if (std::strcmp(argv[i], "--replay") == 0 || std::strcmp(argv[i], "--verify-replay") == 0) {
+            if (i + 1 >= argc || replayOption != nullptr) {
+                std::fprintf(stderr, "vodod-pilko: %s '%s'\n%sTry 'vodod-pilko --help' for more.\n",
+                             replayOption ? "one replay at a time, not also" : "a replay file must follow", argv[i],
+                             UsageLine);
+                return 2;
+            }
+            replayOption = argv[i];
+            replayFile = argv[++i];
+        } else {
+            std::fprintf(stderr, "vodod-pilko: %s '%s'\n%sTry 'vodod-pilko --help' for more.\n",
+                         argv[i][0] == '-' ? "unknown option" : "unexpected argument", argv[i], UsageLine);
+            return 2;
         }
     }
-    // The game changes folders as it starts: a replay file is named by its absolute path.
-    for (int i = 1; i + 1 < argc; i++) {
+    if (wantVersion) {
+        std::printf("vodod-pilko %s\n", GAME_VERSION);
+        return 0;
+    }
+    if (wantHelp) {
+        PrintHelp();
+        return 0;
+    }
+    if (replayOption != nullptr) {
+        // The game changes folders as it starts: the file is named by its absolute path.
         std::error_code error;
-        std::string file = std::filesystem::absolute(argv[i + 1], error).string();
-        if (std::strcmp(argv[i], "--verify-replay") == 0)
-            return VerifyReplayCommand(error ? argv[i + 1] : file);
-        if (std::strcmp(argv[i], "--replay") == 0)
-            StartupReplayFile = error ? argv[i + 1] : file;
+        std::string file = std::filesystem::absolute(replayFile, error).string();
+        if (error)
+            file = replayFile;
+        if (std::strcmp(replayOption, "--verify-replay") == 0)
+            return VerifyReplayCommand(file);
+        StartupReplayFile = file;
     }
     StartUp();
 }

@@ -1,20 +1,18 @@
 #!/usr/bin/env bash
-# check_packaging.sh BUILD_DIR -- checks what a distribution would check: the desktop entry, the
-# AppStream metainfo, and the Debian package made by CPack (built here, then read by lintian).
+# check_packaging.sh -- checks what a distribution would check: the desktop entry, the AppStream
+# metainfo, and the Debian package made by tools/make-deb.sh (in build-deb/), read by lintian, which
+# must find nothing to warn about.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build="$(cd "${1:-build}" && pwd)"
 
 echo "desktop-file-validate"
 desktop-file-validate data/packaging/*.desktop
 echo "appstreamcli validate"
 appstreamcli validate --no-net data/packaging/*.metainfo.xml
 
-echo "cpack -G DEB"
-rm -f "$build"/vodod-pilko_*.deb
-(cd "$build" && cpack -G DEB >"$build/cpack.log" 2>&1) || { cat "$build/cpack.log"; exit 1; }
-deb=$(ls "$build"/vodod-pilko_*.deb)
-dpkg-deb --field "$deb" Depends
+echo "tools/make-deb.sh"
+deb="$(bash tools/make-deb.sh build-deb | tail -n 1)"
+echo "Depends: $(dpkg-deb --field "$deb" Depends)"
 echo "lintian $(basename "$deb")"
-lintian --fail-on error "$deb"
+lintian --fail-on error,warning --display-info "$deb"
 echo "packaging checks passed"

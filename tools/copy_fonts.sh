@@ -2,6 +2,7 @@
 # copy_fonts.sh -- copies the three free fonts the game writes with into data/Files/Common,
 # under the file names the game loads, each with its licence text beside it.
 # Needs the Debian packages fonts-dejavu-extra, fonts-bebas-neue and fonts-dotgothic16.
+# The Debian package links to the same files instead (VP_FONTS in CMakeLists.txt names them too).
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"

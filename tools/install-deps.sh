@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # install-deps.sh -- installs the Debian packages that are missing, by purpose:
 #   play    what building and playing the game needs (tools/play.sh installs only these)
-#   test    what the tests and the packaging checks need on top (tools/test.sh)
+#   test    what the quick test loop needs on top (tools/test.sh): an X server and the tools that drive it
+#   full    what the full test run needs on top (tools/test.sh --full): clang, the arm64 headers, the
+#           packaging checkers
 #   assets  what remaking the pictures, sounds and font copies needs (tools/make_art.py, make_sounds.py,
 #           copy_fonts.sh)
-# Usage: bash tools/install-deps.sh [play] [test] [assets] [all]   (no argument: play and test)
+# Usage: bash tools/install-deps.sh [play] [test] [full] [assets] [all]   (no argument: play and test)
 # Quiet and quick when everything is there. Runs apt-get as root, or through sudo; waits for another
 # apt or dpkg to let go of the package lock instead of failing.
 set -euo pipefail
@@ -17,10 +19,11 @@ PLAY_PACKAGES=(
   libgtest-dev
 )
 TEST_PACKAGES=(
-  ninja-build libstdc++-12-dev-arm64-cross
   xvfb xdotool x11-utils imagemagick
+)
+FULL_PACKAGES=(
+  ninja-build libstdc++-12-dev-arm64-cross clang llvm
   desktop-file-utils appstream lintian dpkg-dev file
-  clang llvm
 )
 ASSET_PACKAGES=(
   python3 python3-pil python3-numpy vorbis-tools sox
@@ -33,9 +36,10 @@ for purpose in "$@"; do
   case "$purpose" in
     play) wanted+=("${PLAY_PACKAGES[@]}") ;;
     test) wanted+=("${TEST_PACKAGES[@]}") ;;
+    full) wanted+=("${FULL_PACKAGES[@]}") ;;
     assets) wanted+=("${ASSET_PACKAGES[@]}") ;;
-    all) wanted+=("${PLAY_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${ASSET_PACKAGES[@]}") ;;
-    *) echo "install-deps.sh: unknown list '$purpose' (play, test, assets or all)" >&2; exit 2 ;;
+    all) wanted+=("${PLAY_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${FULL_PACKAGES[@]}" "${ASSET_PACKAGES[@]}") ;;
+    *) echo "install-deps.sh: unknown list '$purpose' (play, test, full, assets or all)" >&2; exit 2 ;;
   esac
 done
 

@@ -1,10 +1,27 @@
 #!/usr/bin/env bash
-# test.sh -- installs what is missing, builds everything and runs every test.
-# Without a display (as on CI) it starts its own Xvfb for the OpenGL and end-to-end tests.
+# test.sh [--full] [CTEST ARGUMENTS] -- installs what is missing, builds, and runs the tests.
+#   (default)  the quick loop: the build in build/, then the unit and end-to-end tests.
+#   --full     what CI runs (.ci/run): the portable builds, the packaging checks, the sanitizer and fuzz
+#              runs, then every test, the slow ones too.
+# Without a display (as on CI) it starts an Xvfb for the unit tests that open a real window; each
+# end-to-end test starts one of its own. ctest's summary is the last thing printed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash tools/install-deps.sh play test
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+full=0
+if [ "${1:-}" = "--full" ]; then
+  full=1
+  shift
+fi
+
+if [ "$full" = 1 ]; then
+  bash tools/install-deps.sh play test full
+else
+  bash tools/install-deps.sh play test
+fi
+# The full run takes the end-to-end tests one at a time (beside the unit tests), the quick loop side by side.
+one_at_a_time=OFF
+[ "$full" = 1 ] && one_at_a_time=ON
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DVP_E2E_ONE_AT_A_TIME=$one_at_a_time >/dev/null
 cmake --build build -j"$(nproc)"
 
 xvfb_pid=""
@@ -21,10 +38,17 @@ if [ -z "${DISPLAY:-}" ] || [ "${CI:-}" = "true" ]; then
   done
   for _ in $(seq 1 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 fi
-bash tools/test-portable.sh
-# The desktop entry, metainfo and Debian package are checked before the tests, so that ctest's summary
-# stays the last thing printed.
-bash tools/check_packaging.sh build
-bash tools/test-sanitizers.sh
-cd build
-ctest --output-on-failure -j2 "$@"
+
+# More tests at once than there are processors makes the end-to-end tests' timed key presses miss frames.
+jobs=$(nproc)
+if [ "$full" = 1 ]; then
+  bash tools/test-portable.sh
+  bash tools/check_packaging.sh
+  bash tools/test-sanitizers.sh
+  cd build
+  ctest --output-on-failure -j"$jobs" "$@"
+else
+  # The slow tests (label slow) belong to the full run only.
+  cd build
+  ctest --output-on-failure -j"$jobs" -LE slow "$@"
+fi
