@@ -19,12 +19,13 @@
 
 #include "input/controls.h"
 #include "platform/display.h"
+#include "platform/input.h"
 #include "platform/test_platform.h"
 #include "run_setup.h"
+#include "util/game_identity.h"
 
 namespace {
 
-constexpr int KeyLeft = 37, KeyUp = 38, KeyRight = 39;
 
 struct Options {
     int frames = 3000;

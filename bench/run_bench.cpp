@@ -21,6 +21,7 @@
 
 #include "platform/display.h"
 #include "run_setup.h"
+#include "util/game_identity.h"
 
 namespace {
 

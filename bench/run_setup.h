@@ -23,6 +23,7 @@
 #include "shell/display_setup.h"
 #include "shell/startup.h"
 #include "util/engine_test.h"
+#include "util/game_identity.h"
 #include "util/settings.h"
 
 namespace run_setup {

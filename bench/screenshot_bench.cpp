@@ -18,6 +18,7 @@
 
 #include "platform/display.h"
 #include "run_setup.h"
+#include "util/game_identity.h"
 
 namespace {
 

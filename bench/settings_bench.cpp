@@ -27,10 +27,10 @@
 #include "platform/test_platform.h"
 #include "run_setup.h"
 #include "settings_menu/settings_menu.h"
+#include "util/game_identity.h"
 
 namespace {
 
-constexpr int KeyLeft = 37, KeyUp = 38, KeyRight = 39;
 
 struct Options {
     int frames = 2000;

@@ -8,6 +8,7 @@
 #include "platform/system.h"
 #include "shell/replay_command.h"
 #include "shell/startup.h"
+#include "util/game_identity.h"
 
 #ifndef GAME_VERSION
 #define GAME_VERSION "unknown"

@@ -14,7 +14,7 @@
 #include "platform/system.h"
 #include "platform/test_platform.h"
 #include "shell/common_assets.h"
-#include "shell/debug_log.h"
+#include "util/debug_log.h"
 #include "shell/display_setup.h"
 #include "test_support.h"
 #include "util/settings.h"

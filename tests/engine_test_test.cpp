@@ -13,7 +13,7 @@
 #include "platform/system.h"
 #include "platform/test_platform.h"
 #include "shell/common_assets.h"
-#include "shell/debug_log.h"
+#include "util/debug_log.h"
 #include "shell/display_setup.h"
 #include "shell/startup.h"
 #include "test_support.h"

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "frame/frame_routine.h"
 #include "input/controls.h"
 #include "platform/display.h"
 #include "platform/input.h"
@@ -13,18 +14,19 @@
 #include "platform/test_platform.h"
 #include "scores/score_file.h"
 #include "shell/common_assets.h"
-#include "shell/debug_log.h"
+#include "util/settings.h"
+#include "util/debug_log.h"
 #include "shell/display_setup.h"
 #include "shell/farewell.h"
 #include "shell/startup.h"
 #include "test_support.h"
+#include "util/game_identity.h"
 #include "util/settings.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int KeySpace = 32, KeyEscape = 27, KeyF4 = 115, KeyF11 = 122, KeyF12 = 123, KeyLeftAlt = 164;
 
 // A started game: data folder with its log, game folder current, the game's display open.
 class FarewellTest : public ::testing::Test {

@@ -9,6 +9,7 @@
 #include "platform/input.h"
 #include "platform/system.h"
 #include "scores/score_file.h"
+#include "scores/score_table.h"
 #include "shell/title_screen.h"
 #include "util/settings.h"
 
@@ -16,7 +17,6 @@ using namespace game_fixture;
 
 namespace {
 
-constexpr int KeyLeft = 37, KeyUp = 38, KeyRight = 39;
 
 // The hero's frames in distinct colours, solid in the right half only, so a sampled pixel tells which
 // frame was drawn and which way it faced.
@@ -177,6 +177,45 @@ TEST_F(GameLoopPixels, EndBannerNamesHowTheRunEnded)
         EXPECT_EQ(red > 20, c.red);
         EXPECT_EQ(green > 20, c.green);
     }
+}
+
+// The score texts keep a dark rim, so they stay readable over green ledges and the floor stripe.
+TEST_F(GameLoopPixels, ScoreTextsHaveADarkRim)
+{
+    StartOnEmptyTower();
+    Step();
+    // Below the floor stripe only the backdrop gradient (no darker than blue 78) lies under the texts.
+    for (int centre : {384, 896}) {
+        SCOPED_TRACE(centre);
+        Pixmap text = GfxGrabPixmap(centre - 150, 850, 300, 108);
+        int dark = 0, green = 0;
+        for (Pixel px : text.pixels) {
+            int r = (px >> 16) & 255, g = (px >> 8) & 255, b = px & 255;
+            dark += r < 20 && g < 20 && b < 30;
+            green += g > 150 && r < 150 && b < 150;
+        }
+        EXPECT_GT(green, 50) << "the green words";
+        EXPECT_GT(dark, green / 2) << "their dark rim";
+    }
+}
+
+// On a slow system every second frame skips its sprites and is not presented; a run that ends on such
+// a frame still shows the banner over its tower and hero.
+TEST_F(GameLoopPixels, EndBannerOnASlowSystemShowsTheWholeLastPicture)
+{
+    EngineSettings[7] = 1;
+    for (int endPhase : {0, 1}) {
+        SCOPED_TRACE(endPhase);
+        StartOnEmptyTower();
+        Step();
+        if (FramePhase != endPhase) Step();
+        ::Run.endCode = 1;   // as a rock does
+        ASSERT_EQ(Step(), 1);
+        ShowRunEnd(1);
+        EXPECT_GE(HeroFrameAt(700, 700), 0) << "the hero";
+        EXPECT_EQ(At(10, 784 + 30), FloorColour);
+    }
+    EngineSettings[7] = 0;
 }
 
 TEST_F(GameLoop, StandingJumpRises225PixelsWithItsTop37FramesLater)

@@ -11,10 +11,11 @@
 
 #include "platform/system.h"
 #include "scores/score_file.h"
-#include "shell/debug_log.h"
+#include "util/debug_log.h"
 #include "shell/signals.h"
 #include "shell/startup.h"
 #include "test_support.h"
+#include "util/game_identity.h"
 
 namespace fs = std::filesystem;
 

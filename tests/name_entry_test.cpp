@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr int KeyBackspace = 8, KeyReturn = 13, KeyEscape = 27;
 
 class NameEntryTest : public ::testing::Test {
 protected:

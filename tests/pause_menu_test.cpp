@@ -13,7 +13,6 @@ using namespace game_fixture;
 
 namespace {
 
-constexpr int KeyEscape = 27, KeySpace = 32, KeyUp = 38, KeyDown = 40;
 constexpr int KeyK = 75;
 
 class PauseMenuTest : public ::testing::Test {

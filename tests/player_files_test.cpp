@@ -17,10 +17,12 @@
 #include "platform/system.h"
 #include "platform/test_platform.h"
 #include "scores/score_file.h"
-#include "shell/debug_log.h"
+#include "util/settings.h"
+#include "util/debug_log.h"
 #include "shell/setup_file.h"
 #include "shell/startup.h"
 #include "test_support.h"
+#include "util/game_identity.h"
 #include "util/settings.h"
 
 namespace fs = std::filesystem;

@@ -12,7 +12,6 @@
 #include "scores/score_file.h"
 #include "scores/score_table.h"
 #include "util/settings.h"
-#include "shell/title_screen.h"
 
 using namespace game_fixture;
 

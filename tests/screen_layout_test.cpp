@@ -19,7 +19,7 @@
 #include "scores/score_table.h"
 #include "settings_menu/settings_menu.h"
 #include "shell/common_assets.h"
-#include "shell/debug_log.h"
+#include "util/debug_log.h"
 #include "shell/display_setup.h"
 #include "shell/farewell.h"
 #include "shell/startup.h"

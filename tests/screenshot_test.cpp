@@ -7,21 +7,22 @@
 #include "frame/draw_helpers.h"
 #include "frame/frame_routine.h"
 #include "platform/display.h"
+#include "platform/input.h"
 #include "platform/render.h"
 #include "platform/system.h"
 #include "platform/test_platform.h"
 #include "shell/common_assets.h"
-#include "shell/debug_log.h"
+#include "util/debug_log.h"
 #include "shell/display_setup.h"
 #include "shell/startup.h"
 #include "test_support.h"
+#include "util/game_identity.h"
 #include "util/screenshot.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int KeyF11 = 122;
 
 // A started game on an 800 x 600 window: data folder with its log, game folder current.
 class Screenshot : public ::testing::Test {

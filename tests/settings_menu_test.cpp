@@ -21,7 +21,8 @@
 #include "platform/test_platform.h"
 #include "settings_menu/settings_menu.h"
 #include "shell/common_assets.h"
-#include "shell/debug_log.h"
+#include "util/settings.h"
+#include "util/debug_log.h"
 #include "shell/display_setup.h"
 #include "shell/startup.h"
 #include "test_support.h"
@@ -29,8 +30,7 @@
 
 namespace {
 
-constexpr int KeyBackspace = 8, KeyLeft = 37, KeyUp = 38, KeyRight = 39, KeyDown = 40, KeyW = 87, KeyF11 = 122,
-              KeyF12 = 123;
+constexpr int KeyW = 87;
 
 // A 1280 x 960 headless display (one virtual unit per pixel), the common assets loaded from a copy of
 // the data tree, and the panel at rest.
@@ -352,7 +352,7 @@ TEST_F(SettingsMenuTest, AnApplyThatCannotOpenFallsBackAndSaysSo)
     EXPECT_EQ(VidEngine(), EngineSoftware);
     EXPECT_EQ(EngineSettings[SettingEngine], 2);
     ASSERT_FALSE(NoticeList.empty());
-    EXPECT_EQ(NoticeList.back().txt, "DirectX 9 could not be started: using DirectX 7 instead.");
+    EXPECT_EQ(NoticeList.back().txt, "SDL Renderer could not be started: using Software instead.");
     ASSERT_TRUE(SysReadLines("../Setup.ini", setup));
     EXPECT_NE(std::find(setup.begin(), setup.end(), "GFX Engine = DX7"), setup.end());
 }
@@ -505,6 +505,46 @@ TEST_F(SettingsMenuTest, AudioRowOffersTheBackEndsAndJoysticksToggle)
     EXPECT_EQ(JoystickTable[joystick].Enabled, 1);
     EXPECT_EQ(InputDown(250 + 50 * joystick + 31), 1);
     TestJoyButton(port, 1, false);
+}
+
+// The engine row names what each slot is here, and the audio row says when the game is silent for want
+// of a device rather than naming a back end that plays nothing.
+TEST_F(SettingsMenuTest, RowsNameWhatTheEngineAndTheSoundReallyAre)
+{
+    struct Case {
+        const char* what;
+        int engine, audio;
+        const char* missing;                 // the back end that found no device at start
+        std::vector<std::string> shown;
+    };
+    const Case cases[] = {
+        {"OpenGL", 0, 1, "", {"OpenGL", "Optimum", "Audio Driver", "SDL Audio"}},
+        {"SDL's renderer", 1, 1, "", {"SDL Renderer", "Alternative"}},
+        {"the software rasterizer", 2, 1, "", {"Software", "Backup"}},
+        {"no device for OpenAL", 0, 0, "OpenAL", {"Silent (no audio device)", "Chosen: OpenAL"}},
+        {"another back end chosen since", 0, 1, "OpenAL", {"Audio Driver", "SDL Audio"}},
+        {"Silent chosen on purpose", 0, 2, "", {"Audio Driver", "Silent"}},
+    };
+    AudioDriverList = {"OpenAL", "SDL Audio", "Silent"};
+    for (const Case& c : cases) {
+        OpenPanel();
+        PointAt(600, 280);
+        EngineSettings[3] = c.engine;
+        EngineSettings[14] = c.audio;
+        AudioDeviceMissing = c.missing;
+        GfxRecordTextBoxes(true);
+        SettingsMenu();
+        GfxRecordTextBoxes(false);
+        std::vector<std::string> texts;
+        for (const TextBox& box : GfxRecordedTextBoxes()) texts.push_back(box.text);
+        for (const std::string& text : c.shown)
+            EXPECT_NE(std::find(texts.begin(), texts.end(), text), texts.end()) << c.what << ": " << text;
+        for (const std::string& text : texts) EXPECT_EQ(text.find("DirectX"), std::string::npos) << c.what;
+        bool silentShown = std::find(texts.begin(), texts.end(), "Silent (no audio device)") != texts.end();
+        EXPECT_EQ(silentShown, c.audio == 0 && *c.missing) << c.what;
+    }
+    AudioDeviceMissing.clear();
+    AudioDriverList = {"Silent"};
 }
 
 TEST_F(SettingsMenuTest, ADisplayChangeDuringARunLosesNothing)

@@ -10,7 +10,8 @@
 
 #include "input/controls.h"
 #include "platform/system.h"
-#include "shell/debug_log.h"
+#include "util/settings.h"
+#include "util/debug_log.h"
 #include "shell/setup_file.h"
 #include "shell/startup.h"
 #include "test_support.h"

@@ -7,13 +7,17 @@
 
 #include "frame/draw_helpers.h"
 #include "frame/frame_routine.h"
+#include "frame/tunnel.h"
 #include "input/controls.h"
 #include "platform/audio.h"
 #include "platform/display.h"
 #include "platform/system.h"
 #include "platform/test_platform.h"
+#include "settings_menu/settings_menu.h"
 #include "shell/common_assets.h"
-#include "shell/debug_log.h"
+#include "shell/title_screen.h"
+#include "util/settings.h"
+#include "util/debug_log.h"
 #include "shell/display_setup.h"
 #include "shell/setup_file.h"
 #include "shell/startup.h"
@@ -21,6 +25,7 @@
 #include "scores/score_table.h"
 #include "test_support.h"
 #include "util/engine_test.h"
+#include "util/game_identity.h"
 #include "util/settings.h"
 
 namespace fs = std::filesystem;

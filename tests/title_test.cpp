@@ -9,11 +9,13 @@
 #include <gtest/gtest.h>
 
 #include "frame/frame_routine.h"
+#include "frame/tunnel.h"
 #include "game/game_assets.h"
 #include "game/game_loop.h"
 #include "input/controls.h"
 #include "platform/audio.h"
 #include "platform/display.h"
+#include "platform/input.h"
 #include "platform/render.h"
 #include "platform/test_platform.h"
 #include "scores/score_file.h"
@@ -26,7 +28,7 @@
 
 namespace {
 
-constexpr int KeyZ = 90, KeyReturn = 13, KeyEscape = 27, KeyUp = 38;
+constexpr int KeyZ = 90;
 
 // One second of 8-bit mono silence.
 void WriteSilentWav(const std::string& path)
@@ -150,15 +152,15 @@ TEST_F(TitleTest, TunnelColoursEaseFromRingToRing)
     BackdropPhases[0] = 0;
     BackdropPhases[1] = 85;
     BackdropPhases[2] = 170;
-    TitleFrameCounter = 0;
-    std::fill(std::begin(TitleBackdropColour), std::end(TitleBackdropColour), 0);
+    TitleTunnel.ring = 0;
+    std::fill(std::begin(TitleTunnel.colour), std::end(TitleTunnel.colour), 0);
 
     Frames(1);
-    EXPECT_EQ(std::vector<int>(std::begin(TitleBackdropColour), std::end(TitleBackdropColour)),
+    EXPECT_EQ(std::vector<int>(std::begin(TitleTunnel.colour), std::end(TitleTunnel.colour)),
               (std::vector<int>{99, 180, 89}));
     Frames(2);
-    EXPECT_EQ(TitleFrameCounter, 3);
-    EXPECT_EQ(std::vector<int>(std::begin(TitleBackdropColour), std::end(TitleBackdropColour)),
+    EXPECT_EQ(TitleTunnel.ring, 3);
+    EXPECT_EQ(std::vector<int>(std::begin(TitleTunnel.colour), std::end(TitleTunnel.colour)),
               (std::vector<int>{105, 190, 96}));
     // The left edge, below the hint and above the credits panel, shows only the outer ring.
     Pixel edge = GfxGrabPixmap(10, 300, 1, 1).pixels.at(0);

@@ -1,14 +1,25 @@
 // draw_helpers.cpp -- the drawing conventions every screen follows, and the per-frame sprite budget
 #include "frame/draw_helpers.h"
 
+#include <algorithm>
+#include <iterator>
+
+#include "frame/display_state.h"
 #include "frame/frame_routine.h"
 #include "platform/render.h"
-#include "shell/display_setup.h"
 #include "util/settings.h"
 
 // ---- Budget --------------------------------------------------------------------
 int DrawLimits[DrawKindCount];
 int DrawCounts[DrawKindCount];
+
+void ResetDrawBudget()
+{
+    std::fill(std::begin(DrawLimits), std::end(DrawLimits), 0);
+    std::fill(std::begin(DrawCounts), std::end(DrawCounts), 0);
+    DrawLimits[1] = 50000;
+    DrawLimits[2] = 50000;
+}
 
 namespace {
 

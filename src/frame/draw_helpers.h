@@ -6,6 +6,7 @@
 constexpr int DrawKindCount = 20;
 extern int DrawLimits[DrawKindCount];   // 1 main images, 2 glow, 3 particles
 extern int DrawCounts[DrawKindCount];
+void ResetDrawBudget();   // generous limits until the engine test has measured the machine
 
 constexpr float AlphaUnchanged = 37171648.0f;
 constexpr float ScaleSameAsX = -37171648.0f;

@@ -4,19 +4,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "frame/asset_handles.h"
+#include "frame/display_state.h"
 #include "frame/draw_helpers.h"
 #include "frame/pause_menu.h"
 #include "frame/text_fit.h"
-#include "music/music.h"
 #include "platform/display.h"
 #include "platform/input.h"
 #include "platform/render.h"
 #include "platform/system.h"
-#include "settings_menu/settings_menu.h"
-#include "shell/common_assets.h"
-#include "shell/display_setup.h"
-#include "shell/farewell.h"
-#include "shell/setup_file.h"
 #include "util/screenshot.h"
 #include "util/settings.h"
 
@@ -31,16 +27,14 @@ int PlayState = 0;
 int MouseX = 0, MouseY = 0;
 int MouseClicked1 = 0, MouseClicked2 = 0;
 std::vector<ment> NoticeList;
+int TargetFrameRate = 60;
+int PointerMode = 0;
+
+FrameHookTable FrameHooks;
 
 namespace {
 
-constexpr int KeyTab = 9;
-constexpr int KeyEscape = 27;
-constexpr int KeyF4 = 115;
-constexpr int KeyF11 = 122;
-constexpr int KeyF12 = 123;
-constexpr int KeyLeftAlt = 164;
-constexpr int KeyRightAlt = 165;
+void (*FarewellPendingWork)() = nullptr;   // see SetFarewellPendingWork
 
 constexpr int PointerIconFrame = 63;
 constexpr int NoticeHighlightTicks = 60;
@@ -174,53 +168,33 @@ void DrawNotices()
     }
 }
 
-}  // namespace
-
-int Clock()
-{
-    return SysClock();
-}
-
-void PostNotice(const std::string& text, int kind)
-{
-    ment notice;
-    notice.tick = 0;
-    notice.txt = text;
-    notice.c = kind;
-    NoticeList.push_back(notice);
-}
-
-bool QuitRequested()
-{
-    bool altF4 = InKeyDown(KeyF4) && (InKeyDown(KeyLeftAlt) || InKeyDown(KeyRightAlt));
-    return altF4 || VidCloseRequested();
-}
-
-int FinishFrame(int rate, int reserved, int showPointer)
+// Tab opens or closes the settings panel, and keeps the settings at once.
+void ReadSettingsKey()
 {
     if (InKeyHit(KeyTab) > 0) {
         SettingsOpen = 1 - SettingsOpen;
-        SaveSetup();
+        CallHook(FrameHooks.SaveSetup);
     }
+}
 
-    if (FramePhase == 1) {
-        CollectedCount = SysCollectMemory();
-    }
+// F11 and the pause menu, on the frames that are drawn: in slow mode every other frame is skipped,
+// and a key hit then waits for the next drawn frame. Returns the pause menu's result, 0 without one.
+int ReadDrawnFrameKeys()
+{
+    if (FramePhase != 0 && EngineSettings[SettingSlowSystem] != 0)
+        return 0;
+    if (InKeyHit(KeyF11) > 0)
+        CallHook(FrameHooks.TakeScreenshot);
+    // A lost focus is read on every frame, so it is never left over for a later run.
+    bool focusLost = VidFocusLost();
+    if (PlayState == 1 && (InKeyDown(KeyEscape) || focusLost))
+        return RunPauseMenu();
+    return 0;
+}
 
-    int pauseResult = 0;
-    if (FramePhase == 0 || EngineSettings[SettingSlowSystem] == 0) {
-        if (InKeyHit(KeyF11) > 0) {
-            TakeScreenshot();
-        }
-        // A lost focus is read on every frame, so it is never left over for a later run.
-        bool focusLost = VidFocusLost();
-        if (PlayState == 1 && (InKeyDown(KeyEscape) || focusLost)) {
-            pauseResult = RunPauseMenu();
-        }
-    }
-
-    SettingsMenu();   // over whatever screen is running; it reads the clicks even while closed
-
+// F12 switches the overlay; it is drawn over the settings panel at scale 1.5.
+void DrawOverlayIfOn()
+{
     ResetDrawState();
     SetDrawScale(1.5f);
     GfxSetFont(FontTable[1]);
@@ -231,7 +205,12 @@ int FinishFrame(int rate, int reserved, int showPointer)
     if (OverlayOn == 1) {
         DrawOverlay();
     }
+}
 
+// The pointer's icon where the screen asks for it or the panel is open, and the mouse as this frame
+// saw it, for the next frame's screens.
+void DrawPointerAndSampleMouse(int showPointer)
+{
     if (showPointer == 1 || SettingsOpen == 1) {
         // The 16 x 16 icon hangs from its centre: at scale 1.5 its top-left corner lies on the mouse.
         SetDrawScale(1.5f);
@@ -242,14 +221,19 @@ int FinishFrame(int rate, int reserved, int showPointer)
     MouseY = static_cast<int>(InMouseY());
     MouseClicked1 = InMouseHit(1);
     MouseClicked2 = InMouseHit(2);
+}
 
+// Waits for the frame's deadline, ticks the music, adds the notices and shows the frame; then
+// measures it and starts the next one.
+void PresentFrame()
+{
     // The frame's drawing is done now, before the wait, so a renderer that draws while presenting (as
     // software OpenGL does) spends that time inside the frame's budget rather than after it.
     VidFinishDrawing();
 
     WaitForFrameDeadline();
 
-    UpdateMusic();
+    CallHook(FrameHooks.UpdateMusic);
 
     DrawNotices();
 
@@ -270,9 +254,79 @@ int FinishFrame(int rate, int reserved, int showPointer)
     ScheduledFrameEnd = now;
 
     FramePhase = 1 - FramePhase;
+}
 
-    if (QuitRequested()) {
-        Farewell();
+}  // namespace
+
+void CallHook(void (*hook)())
+{
+    if (hook)
+        hook();
+}
+
+int Clock()
+{
+    return SysClock();
+}
+
+void PostNotice(const std::string& text, int kind)
+{
+    ment notice;
+    notice.tick = 0;
+    notice.txt = text;
+    notice.c = kind;
+    NoticeList.push_back(notice);
+}
+
+void ResetFrameState()
+{
+    FramePhase = 0;
+    SmoothedFps = 0;
+    CollectedCount = 0;
+    OverlayOn = 1;
+    SettingsOpen = 0;
+    PlayState = 0;
+    MouseX = MouseY = 0;
+    MouseClicked1 = MouseClicked2 = 0;
+    NoticeList.clear();
+    TargetFrameRate = 60;
+    PointerMode = 0;
+}
+
+bool QuitRequested()
+{
+    return InAltF4Held() || VidCloseRequested();
+}
+
+void LeaveIfQuitRequested()
+{
+    if (QuitRequested())
+        CallHook(FrameHooks.Farewell);
+}
+
+void SetFarewellPendingWork(void (*work)())
+{
+    FarewellPendingWork = work;
+}
+
+void DoFarewellPendingWork()
+{
+    if (void (*work)() = FarewellPendingWork) {
+        FarewellPendingWork = nullptr;
+        work();
     }
+}
+
+int FinishFrame(int rate, int reserved, int showPointer)
+{
+    ReadSettingsKey();
+    if (FramePhase == 1)
+        CollectedCount = SysCollectMemory();
+    int pauseResult = ReadDrawnFrameKeys();
+    CallHook(FrameHooks.SettingsMenu);   // over whatever screen is running; it reads the clicks even while closed
+    DrawOverlayIfOn();
+    DrawPointerAndSampleMouse(showPointer);
+    PresentFrame();
+    LeaveIfQuitRequested();
     return pauseResult;
 }

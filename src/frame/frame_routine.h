@@ -20,8 +20,31 @@ extern int PlayState;        // 0 title or other, 1 in a run, 2 pause menu
 extern int MouseX, MouseY;
 extern int MouseClicked1, MouseClicked2;
 extern std::vector<ment> NoticeList;
+extern int TargetFrameRate;  // 60, or 30 on a slow system: what every screen passes to FinishFrame
+extern int PointerMode;      // 1 shows the pointer during a run; always 0 in this game
+
+void ResetFrameState();      // the start values of the frame state above
+
+// ---- Hooks ---------------------------------------------------------------------------
+// The actions of the layers above that the frame routine, the waits and the settings panel set off.
+// Start-up fills the table once; a test may put counting fakes in it. An empty entry does nothing.
+struct FrameHookTable {
+    void (*SaveSetup)() = nullptr;        // Tab, and the panel's Apply: the settings file
+    void (*TakeScreenshot)() = nullptr;   // F11
+    void (*SettingsMenu)() = nullptr;     // every frame, over whatever screen runs
+    void (*UpdateMusic)() = nullptr;      // every frame, after the wait
+    void (*ApplyGraphics)() = nullptr;    // the panel's Apply: reopens the display and reloads
+    void (*Farewell)() = nullptr;         // leaving the program; in the game it never returns
+};
+extern FrameHookTable FrameHooks;
+void CallHook(void (*hook)());   // runs the hook when the table has one: CallHook(FrameHooks.SaveSetup)
 
 int FinishFrame(int rate, int reserved, int showPointer);   // 99 when the pause menu chose Quit
 void PostNotice(const std::string& text, int kind);
 int Clock();
-bool QuitRequested();   // Alt+F4 held or the window's close button (clears the close request)
+bool QuitRequested();          // Alt+F4 held or the window's close button (clears the close request)
+void LeaveIfQuitRequested();   // the farewell when QuitRequested; every wait polls it
+
+// Work the farewell must do before it saves (a run that ended but is not recorded yet); null for none.
+void SetFarewellPendingWork(void (*work)());
+void DoFarewellPendingWork();   // runs the pending work once, if there is any

@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "frame/asset_handles.h"
+#include "frame/display_state.h"
 #include "frame/draw_helpers.h"
 #include "frame/frame_routine.h"
 #include "input/controls.h"
@@ -10,15 +12,10 @@
 #include "platform/input.h"
 #include "platform/render.h"
 #include "platform/system.h"
-#include "shell/common_assets.h"
-#include "shell/display_setup.h"
-#include "shell/startup.h"
-#include "util/engine_test.h"
+#include "util/game_identity.h"
 
 namespace {
 
-constexpr int KeyEscape = 27;
-constexpr int KeyUp = 38, KeyDown = 40, KeySpace = 32;
 constexpr int MenuFont = 7;
 constexpr int ItemSpacing = 60;
 constexpr int HighlightIndent = 20;
@@ -38,9 +35,13 @@ bool UpHeld() { return AnyPlayerDown(SlotUp) || InKeyDown(KeyUp); }
 bool DownHeld() { return AnyPlayerDown(SlotDown) || InKeyDown(KeyDown); }
 bool ChooseHeld() { return AnyPlayerDown(SlotAction1) || AnyPlayerDown(SlotAction2) || InKeyDown(KeySpace); }
 
+// The Escape that opened or ended the menu must be let go first; closing the window meanwhile leaves.
 void WaitWhileEscapeHeld()
 {
-    while (InKeyDown(KeyEscape)) SysSleep(1);
+    while (InKeyDown(KeyEscape)) {
+        SysSleep(1);
+        LeaveIfQuitRequested();
+    }
 }
 
 // The snapshot holds display pixels; this makes it cover the drawing area at scale 1.

@@ -3,20 +3,27 @@
 
 #include <cmath>
 
+#include "frame/asset_handles.h"
+#include "frame/display_state.h"
 #include "frame/draw_helpers.h"
 #include "game/game_assets.h"
 #include "game/game_loop.h"
 #include "platform/audio.h"
 #include "platform/render.h"
 #include "platform/system.h"
-#include "shell/common_assets.h"
-#include "shell/display_setup.h"
 #include "util/settings.h"
+#include "util/volume.h"
 
 // ---- Backdrop state ---------------------------------------------------------------
 std::vector<rs> StarList;
 std::list<ck> RockList;
 int EffectsRingPosition = 20;
+
+void ResetBackdrop()
+{
+    StarList.clear();
+    RockList.clear();
+}
 
 namespace {
 
@@ -102,12 +109,17 @@ void UpdateStars()
     float dy = (Run.previousCameraY - Run.cameraY) / 3;
     for (rs& star : StarList) {
         MoveStar(star, dx, dy);
-        SetDrawColour(star.dark, star.dark, star.dark, 0.2f);
-        SetDrawRotation(star.rot);
-        SetDrawScale(star.size, star.size);
-        DrawCountedImage(StarImage, int(star.x), int(star.y), 0, 3);
+        DrawStar(star);
         WrapStar(star);
     }
+}
+
+void DrawStar(const rs& star)
+{
+    SetDrawColour(star.dark, star.dark, star.dark, 0.2f);
+    SetDrawRotation(star.rot);
+    SetDrawScale(star.size, star.size);
+    DrawCountedImage(StarImage, int(star.x), int(star.y), 0, 3);
 }
 
 void SpawnRock()
@@ -143,10 +155,7 @@ bool UpdateRocks()
         rock.rot = rock.rot + rock.rotgo;
         rock.y = rock.y + rock.yspd;
 
-        SetDrawRotation(rock.rot);
-        SetDrawColour(rock.r, rock.g, rock.b, 1.0f);
-        DrawCountedImage(RockImage, int(rock.x - RockHalfSize - Run.cameraX), int(rock.y - RockHalfSize - Run.cameraY),
-                         0, 1);
+        DrawRock(rock);
 
         // The rock hits with 90 % of its drawn size; the hero is tested unmirrored.
         if (GfxImagesCollide(RockImage, int(rock.x - Run.cameraX), int(rock.y - Run.cameraY), 0, rock.rot,
@@ -161,6 +170,14 @@ bool UpdateRocks()
             ++it;
     }
     return hit;
+}
+
+void DrawRock(const ck& rock)
+{
+    SetDrawRotation(rock.rot);
+    SetDrawColour(rock.r, rock.g, rock.b, 1.0f);
+    DrawCountedImage(RockImage, int(rock.x - RockHalfSize - Run.cameraX), int(rock.y - RockHalfSize - Run.cameraY), 0,
+                     1);
 }
 
 void PlaySoundEffect(int n, float rate, float volume, float pan)
@@ -188,7 +205,7 @@ void PlaySoundEffect(int n, float rate, float volume, float pan)
     if (channel == 0) channel = SndAllocChannel();   // a finished channel is simply reused
     SndCue(SoundEffects[n], channel);
     if (channel != 0) {
-        float level = float(int64_t(EngineSettings[SettingSoundVolume]) * EngineSettings[SettingMasterVolume]) / 100.0f / 100.0f * volume;
+        float level = VolumeLevel(EngineSettings[SettingMasterVolume], EngineSettings[SettingSoundVolume]) * volume;
         SndSetVolume(channel, level);
         SndSetPan(channel, pan);
         SndSetRate(channel, rate);

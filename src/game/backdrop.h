@@ -19,11 +19,15 @@ extern std::vector<rs> StarList;
 extern std::list<ck> RockList;      // newest first
 extern int EffectsRingPosition;
 
+void ResetBackdrop();   // no stars and no rocks
+
 void CreateStars();
 void ScatterStars();
 void DrawBackdropGradient();
-void UpdateStars();
+void UpdateStars();                       // drifts every star by the camera's parallax and draws it
+void DrawStar(const rs& star);            // one star where it is, as UpdateStars draws it
 void DriftStar(rs& star, float dx, float dy);
 void SpawnRock();
-bool UpdateRocks();
+bool UpdateRocks();                       // moves, draws and tests every rock; true when one hit the hero
+void DrawRock(const ck& rock);            // one rock where it is, as UpdateRocks draws it
 void PlaySoundEffect(int n, float rate, float volume, float pan);

@@ -10,6 +10,12 @@
 int HeroImage = 0, BlockImage = 0, FloorImage = 0, RockImage = 0, GameLogoImage = 0, StarImage = 0;
 int TitleMusic = 0, GameMusic = 0;
 
+void ResetGameAssets()
+{
+    HeroImage = BlockImage = FloorImage = RockImage = GameLogoImage = StarImage = 0;
+    TitleMusic = GameMusic = 0;
+}
+
 void LoadGameAssets()
 {
     RunEngineTest(60, 2);

@@ -1,8 +1,12 @@
 // game_loop.cpp -- one run: the hero, the camera, the score, the end banner and the record of the run
 #include "game/game_loop.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 
+#include "frame/asset_handles.h"
+#include "frame/display_state.h"
 #include "frame/draw_helpers.h"
 #include "frame/frame_routine.h"
 #include "game/backdrop.h"
@@ -16,14 +20,11 @@
 #include "platform/system.h"
 #include "scores/name_entry.h"
 #include "scores/score_file.h"
+#include "scores/score_table.h"
 #include "scores/timestamp.h"
-#include "shell/common_assets.h"
-#include "shell/display_setup.h"
-#include "shell/farewell.h"
-#include "shell/startup.h"
-#include "shell/title_screen.h"
 #include "util/engine_test.h"
 #include "util/settings.h"
+#include "util/volume.h"
 
 // ---- Run state shared with other screens --------------------------------------------
 int RunScore = 0;
@@ -31,6 +32,11 @@ int RunBadges = 0;
 int RunBest[RunBestCount];
 int MusicChannel = 0;
 RunState Run;
+
+void ResetRunState()
+{
+    std::fill(std::begin(RunBest), std::end(RunBest), 0);
+}
 
 namespace {
 
@@ -44,10 +50,13 @@ constexpr int MaxWalkSpeed = 6;
 constexpr int GroundFrames = 4;            // a jump is still allowed for a few frames after leaving a ledge
 constexpr int LandingWindow = -14;         // one frame of the fastest fall, so no ledge is ever passed
 constexpr int BannerFont = 5;
+constexpr int OutlineWidth = 3;            // the score texts' dark rim, as thick as the name entry's
+constexpr float OutlineAlpha = 0.85f;
 
 constexpr int EndPauseMilliseconds = 1500;
 
 int EndedRunCode = 0;   // the end code of a run that has ended and is not recorded yet
+RunState HeroAsDrawn;   // the hero as the last frame drew him, before that frame moved him
 
 Scores MakeRunRecord(int endCode)
 {
@@ -86,7 +95,7 @@ void EndPause()
     int end = Clock() + EndPauseMilliseconds;
     while (Clock() < end) {
         SysSleep(10);
-        if (QuitRequested()) Farewell();
+        LeaveIfQuitRequested();
     }
 }
 
@@ -130,14 +139,14 @@ void DrawTower()
     }
 }
 
-void DrawHero()
+void DrawHero(const RunState& hero)
 {
     // The mirrored frame is drawn 128 pixels further right so it covers the same square.
-    int mirror = Run.facing == -1 ? 128 : 0;
-    SetDrawScale(Run.facing == -1 ? -1.0f : 1.0f, 1.0f);
-    int x = int(64 * Run.column + Run.offsetX - 32 + mirror - Run.cameraX);
-    int y = int(64 * Run.row + Run.offsetY - 64 - Run.cameraY);
-    DrawCountedImage(HeroImage, x, y, Run.animation / 3, 1);
+    int mirror = hero.facing == -1 ? 128 : 0;
+    SetDrawScale(hero.facing == -1 ? -1.0f : 1.0f, 1.0f);
+    int x = int(64 * hero.column + hero.offsetX - 32 + mirror - hero.cameraX);
+    int y = int(64 * hero.row + hero.offsetY - 64 - hero.cameraY);
+    DrawCountedImage(HeroImage, x, y, hero.animation / 3, 1);
 }
 
 void ApplyControls(bool left, bool right)
@@ -205,12 +214,27 @@ void MoveHero()
         Land();
 }
 
+// Green on green ledges and the floor stripe would vanish: a dark rim keeps the text readable, as the
+// name entry's texts have.
+void DrawOutlinedText(int x, int y, const std::string& text, int alignX, int alignY)
+{
+    int r, g, b;
+    GfxGetColor(r, g, b);
+    float alpha = GfxGetAlpha();
+    SetDrawColour(0, 0, 0, OutlineAlpha);
+    for (int dy = -1; dy <= 1; dy++)
+        for (int dx = -1; dx <= 1; dx++)
+            if (dx != 0 || dy != 0) DrawTextAligned(x + dx * OutlineWidth, y + dy * OutlineWidth, text, alignX, alignY);
+    SetDrawColour(r, g, b, alpha);
+    DrawTextAligned(x, y, text, alignX, alignY);
+}
+
 void DrawScores(int height)
 {
     SelectFont(2, 5);
     SetDrawColour(100, 255, 100, 0.7f);
-    DrawTextAligned(int(0.3f * VirtualWidth), VirtualHeight - 2, "Highest : " + std::to_string(RunScore), 1, 2);
-    DrawTextAligned(int(0.7f * VirtualWidth), VirtualHeight - 2, "Current : " + std::to_string(height), 1, 2);
+    DrawOutlinedText(int(0.3f * VirtualWidth), VirtualHeight - 2, "Highest : " + std::to_string(RunScore), 1, 2);
+    DrawOutlinedText(int(0.7f * VirtualWidth), VirtualHeight - 2, "Current : " + std::to_string(height), 1, 2);
 }
 
 void DrawBannerText(const std::string& text, int x, int y, int r, int g, int b)
@@ -218,6 +242,28 @@ void DrawBannerText(const std::string& text, int x, int y, int r, int g, int b)
     ResetDrawState();
     SetDrawColour(r, g, b, 1.0f);
     DrawTextAligned(x, y, text, 1, 1);
+}
+
+// The run's last picture drawn again from its state, in full. The frame that ended the run may not show
+// it: on a slow system every second frame skips its sprites and is never presented, and the pause menu
+// leaves its own picture behind. Nothing moves here; the hero stands where that frame drew him.
+void DrawLastRunPicture()
+{
+    int phase = FramePhase;
+    FramePhase = 0;   // a frame that is presented: its sprites are drawn whatever the slow-system setting
+    BeginFrame(1);
+    ResetDrawState();
+    DrawBackdropGradient();
+    ResetDrawState();
+    for (const rs& star : StarList) DrawStar(star);
+    ResetDrawState();
+    DrawTower();
+    for (const ck& rock : RockList) DrawRock(rock);
+    ResetDrawState();
+    DrawHero(HeroAsDrawn);
+    ResetDrawState();
+    DrawScores(RunHeight());
+    FramePhase = phase;
 }
 
 // The end banner over the last frame of play: a thick white outline, a dark rim and the yellow words.
@@ -251,8 +297,9 @@ void PresentRunEnd(int endCode)
         SndStop(MusicChannel);
         MusicChannel = 0;
     }
-    // The last frame of play was presented with its picture kept, so the banner goes over it.
-    VidKeepPresentedPicture(true);
+    DrawLastRunPicture();
+    DrawPlaybackOverlay();
+    VidKeepPresentedPicture(true);   // the banner goes over the picture just shown
     VidPresent(true);
     ShowEndBanner(endCode);
     VidPresent(true);
@@ -288,6 +335,7 @@ void StartRun()
     Run.cameraY = int(TowerHeight - 0.75f * VirtualHeight);
     Run.previousCameraX = int(Run.cameraX);
     Run.previousCameraY = int(Run.cameraY);
+    HeroAsDrawn = Run;
 
     ScatterStars();
     if (MusicChannel == 0) StartMusicTrack(GameMusic);
@@ -316,7 +364,8 @@ int PlayRunFrame(bool finish)
     if (UpdateRocks()) Run.endCode = 1;
 
     ResetDrawState();
-    DrawHero();
+    HeroAsDrawn = Run;
+    DrawHero(Run);
 
     RunControls controls = ReplayReadControls();
     bool jump = controls.jump;
@@ -338,8 +387,6 @@ int PlayRunFrame(bool finish)
         PlaySoundEffect(sound, rate, 1, 0);
     }
 
-    // The picture of a run's last frame is kept for the end banner to go over.
-    if (Run.endCode != 0) VidKeepPresentedPicture(true);
     ReplayFrameFinishing();
     int quit = finish && FinishFrame(TargetFrameRate, 0, PointerMode) == 99;
     Run.endCode = ReplayFrameFinished(quit ? 99 : Run.endCode);
@@ -364,7 +411,7 @@ void StartMusicTrack(int sound)
     }
     MusicChannel = SndAllocChannel();
     SndCue(sound, MusicChannel);
-    SndSetVolume(MusicChannel, float(int64_t(EngineSettings[SettingMasterVolume]) * EngineSettings[SettingMusicVolume]) / 100.0f / 100.0f);
+    SndSetVolume(MusicChannel, VolumeLevel(EngineSettings[SettingMasterVolume], EngineSettings[SettingMusicVolume]));
     SndResume(MusicChannel);
 }
 

@@ -20,6 +20,8 @@ struct RunState {
 };
 extern RunState Run;
 
+void ResetRunState();   // no best heights
+
 void PlayRun();
 void StartRun();        // the run-start steps
 // One frame of play; returns the end code (0 while playing). Without finish the frame is drawn but

@@ -5,14 +5,14 @@
 
 #include "game/backdrop.h"
 
+#include "frame/display_state.h"
 #include "frame/frame_routine.h"
 #include "game/game_loop.h"
 #include "input/controls.h"
 #include "platform/display.h"
 #include "platform/system.h"
 #include "scores/score_file.h"
-#include "shell/display_setup.h"
-#include "shell/debug_log.h"
+#include "util/debug_log.h"
 
 // ---- Replay state -------------------------------------------------------------------
 ReplayRecord RecordedRun;
@@ -151,12 +151,13 @@ void ReplayFrameFinishing()
     RandomBeforeFinish = SysRandomState();
     if (!Playing)
         return;
-    if (Overlay)
+    DrawPlaybackOverlay();
+}
+
+void DrawPlaybackOverlay()
+{
+    if (Playing && Overlay)
         Overlay();
-    // A run given up in the pause menu shows its end banner over its last picture.
-    for (size_t i = EventAt; i < Playback.events.size() && Playback.events[i].frame == FramesPlayed; i++)
-        if (Playback.events[i].kind == ReplayQuit)
-            VidKeepPresentedPicture(true);
 }
 
 int ReplayFrameFinished(int endCode)

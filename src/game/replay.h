@@ -42,3 +42,4 @@ bool PlaybackFinished();                  // every recorded frame has been playe
 const ReplayRecord& PlaybackReplay();
 // Drawn over each played frame just before the frame routine (the watch screen's marks); null for none.
 void SetPlaybackOverlay(void (*overlay)());
+void DrawPlaybackOverlay();               // the overlay, when a replay is playing (also under its end banner)

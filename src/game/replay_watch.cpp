@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "frame/asset_handles.h"
+#include "frame/display_state.h"
 #include "frame/draw_helpers.h"
 #include "frame/frame_routine.h"
 #include "frame/text_fit.h"
@@ -15,10 +17,7 @@
 #include "platform/render.h"
 #include "platform/system.h"
 #include "scores/score_file.h"
-#include "shell/common_assets.h"
-#include "shell/debug_log.h"
-#include "shell/display_setup.h"
-#include "shell/farewell.h"
+#include "util/debug_log.h"
 
 namespace {
 
@@ -87,16 +86,16 @@ void HoldEndBanner()
 {
     while (InKeyDown(WatchStopKey)) {
         SysSleep(10);
-        if (QuitRequested()) Farewell();
+        LeaveIfQuitRequested();
     }
     int end = Clock() + EndBannerMilliseconds;
     while (Clock() < end && !InKeyDown(WatchStopKey) && !InKeyDown(13)) {
         SysSleep(10);
-        if (QuitRequested()) Farewell();
+        LeaveIfQuitRequested();
     }
     while (InKeyDown(WatchStopKey) || InKeyDown(13)) {
         SysSleep(10);
-        if (QuitRequested()) Farewell();
+        LeaveIfQuitRequested();
     }
     InFlushKeys();
 }

@@ -1,11 +1,19 @@
 // tower.cpp -- generating the tower: a base row of wall runs, rows derived upward, and steps
 #include "game/tower.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "platform/system.h"
 
 // ---- Tower state ---------------------------------------------------------------------
 int TowerGrid[TowerGridSize];
 int GenerationCursor = 0;
+
+void ResetTower()
+{
+    std::fill(std::begin(TowerGrid), std::end(TowerGrid), 0);
+}
 
 namespace {
 

@@ -11,6 +11,8 @@ constexpr int TowerGridSize = 700000;
 extern int TowerGrid[TowerGridSize];   // cell (r, j) at r * 260 + j
 extern int GenerationCursor;
 
+void ResetTower();   // every cell empty
+
 void StartTower();
 void AdvanceTower();
 void ClearTower();

@@ -1,12 +1,26 @@
 // controls.cpp -- reading keys and joysticks through input codes, and the players' bindings
 #include "input/controls.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "platform/input.h"
 
 // ---- Controls state ---------------------------------------------------------------
 int ControlBindings[ControlBindingCount];
 int JoystickCount = 0;
 JoystickInfo JoystickTable[JoystickTableSize];
+
+void ResetControls()
+{
+    for (JoystickInfo& joystick : JoystickTable) {
+        joystick = JoystickInfo{};
+    }
+    JoystickCount = 0;
+    DiscoverJoysticks();
+    std::fill(std::begin(ControlBindings), std::end(ControlBindings), 0);
+    SetDefaultBindings();
+}
 
 namespace {
 

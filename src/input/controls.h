@@ -20,6 +20,8 @@ extern int ControlBindings[ControlBindingCount];     // (player - 1) * 20 + slot
 extern int JoystickCount;
 extern JoystickInfo JoystickTable[JoystickTableSize];
 
+void ResetControls();   // the joysticks found now and the default bindings
+
 int InputDown(int code);                  // 1 while the input named by code is held
 int ControlDown(int slot, int player);    // 1 while the input bound to the slot is held
 int CaptureInput();                       // code of the first held input in scan order, 0 for none

@@ -4,11 +4,12 @@
 // part, so the notes depend on nothing but the song, the seed and the sample sets.
 #include <cstdint>
 
+#include "frame/asset_handles.h"
 #include "music/music.h"
 #include "platform/audio.h"
 #include "platform/system.h"
-#include "shell/common_assets.h"
 #include "util/settings.h"
+#include "util/volume.h"
 
 namespace {
 
@@ -149,8 +150,7 @@ void UpdateMusic()
     const int level = c8 >= 2 * length - 1 ? 2 : (c16 >= length - 1 ? 1 : 0);
 
     // Read at every note, so the settings menu is heard from the next note on.
-    const int64_t product = int64_t(EngineSettings[SettingMasterVolume]) * EngineSettings[SettingMusicVolume];
-    const float volume = float(product) / 100.0f / 100.0f;
+    const float volume = VolumeLevel(EngineSettings[SettingMasterVolume], EngineSettings[SettingMusicVolume]);
     const float pan = S.panWidth;
 
     for (int part = 0; part < MusicParts; ++part) {
@@ -174,7 +174,7 @@ void UpdateMusic()
         if (sample == 0) continue;
         if (part == 2) PlayNote(part, sample, -pan, true, rate, true, volume);
         if (part == 3) PlayNote(part, sample, 0, false, rate, true, volume);
-        if (part == 4) PlayNote(part, sample, pan, true, rate, true, float(product) / 100.0f / 200.0f);
+        if (part == 4) PlayNote(part, sample, pan, true, rate, true, volume / 2);   // the accompaniment at half
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/audio.h"
 #include "platform/system.h"
+#include "util/string_helpers.h"
 
 // ======================================================================== music state
 int MusicSamples[MusicSampleTableSize];
@@ -59,43 +60,27 @@ float RateOfLetter(unsigned char c)
     }
 }
 
-std::string Upper(const std::string& text)
-{
-    std::string out = text;
-    for (char& c : out) c = char(std::toupper((unsigned char)c));
-    return out;
-}
-
 bool EndsWith(const std::string& text, const char* ending)
 {
     std::string tail(ending);
     return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-// The platform's trim: every character with a code up to 32 goes from both ends.
-std::string Trim(const std::string& line)
-{
-    size_t first = 0, last = line.size();
-    while (first < last && (unsigned char)line[first] <= 32) ++first;
-    while (last > first && (unsigned char)line[last - 1] <= 32) --last;
-    return line.substr(first, last - first);
-}
-
 void ReadSongLine(const std::string& raw, int& section)
 {
-    std::string line = Trim(raw);
+    std::string line = TrimText(raw);
     if (line.empty()) return;
 
     if (line[0] == '[') {
         std::string header;
-        for (char c : Upper(line))
+        for (char c : UpperText(line))
             if (c != ']') header += c;
         for (int s = 0; s < SongSectionCount; ++s)
             if (header == SectionHeaders[s]) section = s;
     }
 
-    if (section != NoSection && line.size() >= 7 && Upper(line.substr(0, 7)) == "STRETCH") {
-        std::string upper = Upper(line);
+    if (section != NoSection && line.size() >= 7 && UpperText(line.substr(0, 7)) == "STRETCH") {
+        std::string upper = UpperText(line);
         int& mode = SongPattern.stretch[section];
         if (EndsWith(upper, "FALSE")) mode = StretchNever;
         else if (EndsWith(upper, "RANDOM+")) mode = StretchRandomPlus;

@@ -63,6 +63,7 @@ static GlFunctions Gl;
 static GLuint GlProgram, GlVertexBuffer, GlIndexBuffer, GlVertexArray, GlWhiteTexture;
 static GLint GlScaleUniform;
 static int GlWidth, GlHeight;
+static int GlClipX, GlClipY, GlClipWidth, GlClipHeight;  // the picture's rectangle, top-left origin
 static int GlIndexQuads;                // quads the index buffer covers
 static int GlRingQuads;                 // quads the vertex ring holds
 static int GlRingHead;                  // next free quad of the ring
@@ -353,6 +354,9 @@ static bool GlInit(SDL_Window* window, int width, int height)
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_SCISSOR_TEST);
+    GlClipX = GlClipY = 0;
+    GlClipWidth = width;
+    GlClipHeight = height;
     glDisable(GL_BLEND);
     Gl.Uniform2f(GlScaleUniform, 2.0f / float(width), 2.0f / float(height));
 
@@ -446,8 +450,36 @@ static void GlDeleteTexture(int texture)
     GlBoundTexture = -1;
 }
 
+static bool GlClipsPicture()
+{
+    return GlClipX != 0 || GlClipY != 0 || GlClipWidth != GlWidth || GlClipHeight != GlHeight;
+}
+
+static void GlSetClip(int x, int y, int width, int height)
+{
+    if (!GlContext)
+        return;
+    GlClipX = x;
+    GlClipY = y;
+    GlClipWidth = width > 0 ? width : 0;
+    GlClipHeight = height > 0 ? height : 0;
+    if (GlClipsPicture()) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(GlClipX, GlHeight - GlClipY - GlClipHeight, GlClipWidth, GlClipHeight);
+    } else {
+        glDisable(GL_SCISSOR_TEST);
+    }
+}
+
 static void GlClear(uint32_t colour)
 {
+    if (GlClipsPicture()) {
+        // The bars: black, outside the scissor.
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glEnable(GL_SCISSOR_TEST);
+    }
     glClearColor(float((colour >> 16) & 255) / 255.0f, float((colour >> 8) & 255) / 255.0f,
                  float(colour & 255) / 255.0f, float(colour >> 24) / 255.0f);
     glClear(GL_COLOR_BUFFER_BIT);
@@ -565,6 +597,7 @@ static void GlFinish()
 const RenderBackend OpenGLBackend = {
     "OpenGL",         SDL_WINDOW_OPENGL, GlInit,  GlShutdown,   GlCreateTexture,     GlUpdateTexture,
     GlDeleteTexture,  GlClear,           GlSubmit, GlPresent,   GlGrabPixels,        GlDrawCallsLastFrame, GlFinish, false,
+    GlSetClip,
 };
 
 // ---- Which OpenGL this machine has -----------------------------------------------------------------

@@ -19,6 +19,7 @@ static std::vector<int> SdlIndices;            // 6 per quad, relative to the ba
 static std::vector<float> SdlPlainTexCoords;    // u, v of the corners of plain quads, 8 per quad
 static std::vector<SDL_Color> SdlColours;      // the batch's vertex colours in SDL's byte order
 static int SdlVsync = -1;
+static SDL_Rect SdlClip;                       // the picture's rectangle; empty: the whole window
 static int SdlDrawCalls, SdlDrawCallsLast;
 
 // Blend modes with the same arithmetic as our OpenGL back end. SDL's software renderer knows only
@@ -73,6 +74,7 @@ static bool SdlInit(SDL_Window* window, int width, int height)
     }
     ChooseBlendModes();
     SdlTextures.assign(1, nullptr);
+    SdlClip = SDL_Rect{0, 0, 0, 0};
     SdlVsync = -1;
     SdlDrawCalls = SdlDrawCallsLast = 0;
     return true;
@@ -131,8 +133,31 @@ static void SdlClear(uint32_t colour)
     if (!SdlRenderer)
         return;
     SDL_SetRenderDrawBlendMode(SdlRenderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(SdlRenderer, Uint8(colour >> 16), Uint8(colour >> 8), Uint8(colour), Uint8(colour >> 24));
+    if (SDL_RectEmpty(&SdlClip)) {
+        SDL_SetRenderDrawColor(SdlRenderer, Uint8(colour >> 16), Uint8(colour >> 8), Uint8(colour), Uint8(colour >> 24));
+        SDL_RenderClear(SdlRenderer);
+        return;
+    }
+    // SDL clears the whole window whatever the clip: the bars black, then the picture's rectangle.
+    SDL_SetRenderDrawColor(SdlRenderer, 0, 0, 0, 255);
     SDL_RenderClear(SdlRenderer);
+    SDL_SetRenderDrawColor(SdlRenderer, Uint8(colour >> 16), Uint8(colour >> 8), Uint8(colour), Uint8(colour >> 24));
+    SDL_RenderFillRect(SdlRenderer, &SdlClip);
+}
+
+static void SdlSetClip(int x, int y, int width, int height)
+{
+    if (!SdlRenderer)
+        return;
+    int outputW = 0, outputH = 0;
+    SDL_GetRendererOutputSize(SdlRenderer, &outputW, &outputH);
+    if (x == 0 && y == 0 && width == outputW && height == outputH) {
+        SdlClip = SDL_Rect{0, 0, 0, 0};
+        SDL_RenderSetClipRect(SdlRenderer, nullptr);
+        return;
+    }
+    SdlClip = SDL_Rect{x, y, width > 0 ? width : 0, height > 0 ? height : 0};
+    SDL_RenderSetClipRect(SdlRenderer, &SdlClip);
 }
 
 static void SdlSubmit(const QuadVertex* vertices, int quadCount, const QuadBatch* batches, int batchCount)
@@ -235,4 +260,5 @@ static void SdlFinish()
 const RenderBackend SdlRendererBackend = {
     "SDL Renderer",   0,        SdlInit,   SdlShutdown,   SdlCreateTexture,     SdlUpdateTexture,
     SdlDeleteTexture, SdlClear, SdlSubmit, SdlPresent,    SdlGrabPixels,        SdlDrawCallsLastFrame, SdlFinish, false,
+    SdlSetClip,
 };

@@ -38,6 +38,8 @@ std::vector<SoftTexture> Textures;     // texture id n is entry n - 1
 // presenting is only telling the window system), otherwise BackBuffer, copied over at each present.
 uint32_t* BackPixels = nullptr;
 int BackWidth = 0, BackHeight = 0, BackStride = 0;  // stride: pixels from one row to the next
+// The picture's rectangle in the window: drawing and clearing stay inside; the bars around it stay black.
+int ClipLeft = 0, ClipTop = 0, ClipRight = 0, ClipBottom = 0;
 std::vector<uint32_t> BackBuffer;
 SDL_Window* Window = nullptr;
 SDL_Surface* WindowTarget = nullptr;   // the window surface drawn into directly, or null
@@ -100,9 +102,9 @@ void NoteHeavyTextures(const QuadVertex* vertices, const QuadBatch* batches, int
 
 void ClearRows(int top, int bottom)
 {
-    for (int row = top; row < bottom; row++) {
+    for (int row = std::max(top, ClipTop); row < std::min(bottom, ClipBottom); row++) {
         uint32_t* line = BackPixels + (size_t)row * BackStride;
-        std::fill(line, line + BackWidth, ClearColour);
+        std::fill(line + ClipLeft, line + ClipRight, ClearColour);
     }
 }
 
@@ -114,8 +116,11 @@ void ApplyPendingClear()
 
 void DrawBand(const QuadVertex* vertices, const QuadBatch* batches, int batchCount, int top, int bottom)
 {
+    top = std::max(top, ClipTop);
+    bottom = std::min(bottom, ClipBottom);
+    if (top >= bottom) return;
     if (ClearPending) ClearRows(top, bottom);
-    RasterTarget target{BackPixels, BackWidth, BackStride};
+    RasterTarget target{BackPixels, ClipRight, BackStride, ClipLeft};
     DrawBandFn draw = DrawBandPlain;
 #if defined(__x86_64__) || defined(__i386__)
     if (Build == RasterBuild::Avx512) draw = DrawBandAvx512;
@@ -130,8 +135,8 @@ void RunBands()
     for (;;) {
         int band = Pool.nextBand.fetch_add(1);
         if (band >= Pool.bandCount) return;
-        int top = band * Pool.bandHeight;
-        DrawBand(Pool.vertices, Pool.batches, Pool.batchCount, top, std::min(top + Pool.bandHeight, BackHeight));
+        int top = ClipTop + band * Pool.bandHeight;
+        DrawBand(Pool.vertices, Pool.batches, Pool.batchCount, top, std::min(top + Pool.bandHeight, ClipBottom));
     }
 }
 
@@ -228,6 +233,9 @@ bool SoftInit(SDL_Window* window, int width, int height)
     Window = window;
     BackWidth = width;
     BackHeight = height;
+    ClipLeft = ClipTop = 0;
+    ClipRight = width;
+    ClipBottom = height;
     Textures.clear();
     DrawCalls = LastDrawCalls = 0;
     ClearPending = false;
@@ -314,6 +322,26 @@ void SoftDeleteTexture(int texture)
     if (SoftTexture* t = FindTexture(texture)) *t = SoftTexture{};
 }
 
+void SoftSetClip(int x, int y, int width, int height)
+{
+    ApplyPendingClear();
+    ClipLeft = std::clamp(x, 0, BackWidth);
+    ClipTop = std::clamp(y, 0, BackHeight);
+    ClipRight = std::clamp(x + std::max(width, 0), ClipLeft, BackWidth);
+    ClipBottom = std::clamp(y + std::max(height, 0), ClipTop, BackHeight);
+    if (!BackPixels) return;
+    // Nothing draws outside the rectangle from now on, so the bars are painted black once.
+    for (int row = 0; row < BackHeight; row++) {
+        uint32_t* line = BackPixels + (size_t)row * BackStride;
+        if (row < ClipTop || row >= ClipBottom) {
+            std::fill(line, line + BackWidth, 0xFF000000);
+        } else {
+            std::fill(line, line + ClipLeft, 0xFF000000);
+            std::fill(line + ClipRight, line + BackWidth, 0xFF000000);
+        }
+    }
+}
+
 void SoftClear(uint32_t colour)
 {
     ClearPending = true;
@@ -339,14 +367,19 @@ void SoftSubmit(const QuadVertex* vertices, int quadCount, const QuadBatch* batc
     DrawCalls += batchCount;
     if (Build == RasterBuild::Avx512) NoteHeavyTextures(vertices, batches, batchCount);
     if (Pool.threads.empty() || quadCount < ThreadedQuadMinimum) {
-        DrawBand(vertices, batches, batchCount, 0, BackHeight);
+        DrawBand(vertices, batches, batchCount, ClipTop, ClipBottom);
         ClearPending = false;
         return;
     }
     int threads = (int)Pool.threads.size() + 1;
-    int bands = std::min(threads * BandsPerThread, BackHeight);
-    Pool.bandHeight = (BackHeight + bands - 1) / bands;
-    Pool.bandCount = (BackHeight + Pool.bandHeight - 1) / Pool.bandHeight;
+    int rows = ClipBottom - ClipTop;
+    if (rows <= 0) {
+        ClearPending = false;
+        return;
+    }
+    int bands = std::min(threads * BandsPerThread, rows);
+    Pool.bandHeight = (rows + bands - 1) / bands;
+    Pool.bandCount = (rows + Pool.bandHeight - 1) / Pool.bandHeight;
     Pool.vertices = vertices;
     Pool.batches = batches;
     Pool.batchCount = batchCount;
@@ -511,4 +544,5 @@ RasterBuild SoftwareRasterInUse()
 extern const RenderBackend SoftwareBackend = {
     "Software", 0, SoftInit, SoftShutdown, SoftCreateTexture, SoftUpdateTexture, SoftDeleteTexture,
     SoftClear, SoftSubmit, SoftPresent, SoftGrabPixels, SoftDrawCallsLastFrame, nullptr, true,
+    SoftSetClip,
 };

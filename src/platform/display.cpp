@@ -338,8 +338,23 @@ static Pixmap GrabWholeDisplay()
     picture.width = DisplayPixelWidth;
     picture.height = DisplayPixelHeight;
     picture.pixels.assign(size_t(picture.width) * size_t(picture.height), 0xFF000000);
-    OpenBackend->GrabPixels(0, 0, picture.width, picture.height, picture.pixels.data());
+    OpenBackend->GrabPixels(DisplayOriginX, DisplayOriginY, picture.width, picture.height, picture.pixels.data());
     return picture;
+}
+
+Pixmap VidGrabWindow()
+{
+    Pixmap window;
+    if (!DisplayOpen)
+        return window;
+    window.width = DisplayPixelWidth;
+    window.height = DisplayPixelHeight;
+    if (DisplayWindow)
+        SDL_GetWindowSize(DisplayWindow, &window.width, &window.height);
+    RenderFlush();
+    window.pixels.assign(size_t(window.width) * size_t(window.height), 0xFF000000);
+    OpenBackend->GrabPixels(0, 0, window.width, window.height, window.pixels.data());
+    return window;
 }
 
 void VidPresent(bool vsync)

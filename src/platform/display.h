@@ -2,7 +2,9 @@
 #pragma once
 #include <string>
 
-// Engine slots. The texts the game shows for 1 and 2 are "DirectX 9" and "DirectX 7";
+#include "render.h"
+
+// Engine slots. The settings file names 1 and 2 "DX9" and "DX7" after the framework;
 // on this platform they are SDL's own renderer and our software rasterizer.
 constexpr int EngineOpenGL = 0;
 constexpr int EngineSdl = 1;
@@ -42,6 +44,7 @@ int VidVirtualHeight();
 int VidWidth();                                         // display size in pixels
 int VidHeight();
 void VidPresent(bool vsync);                            // shows the back buffer; also reads pending window events
+Pixmap VidGrabWindow();                                 // the whole window's back buffer, bars included
 void VidFinishDrawing();                                // draws what was submitted without showing it (a dropped frame)
 bool VidCloseRequested();                               // true once after the window's close button; clears the request
 // While on, the back buffer holds the picture just shown after every VidPresent, on every back end, so

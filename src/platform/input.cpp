@@ -281,6 +281,11 @@ bool InKeyDown(int key)
     return key > 0 && key < KeyCodeCount && KeyHeld[key];
 }
 
+bool InAltF4Held()
+{
+    return InKeyDown(KeyF4) && (InKeyDown(KeyLeftAlt) || InKeyDown(KeyRightAlt));
+}
+
 int InKeyHit(int key)
 {
     InPumpIfDue();

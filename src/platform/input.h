@@ -18,6 +18,13 @@ int InMouseHit(int button);          // clicks since the last query of that butt
 void InMoveMouse(float x, float y);  // virtual units
 void InShowPointer();                // the system pointer
 void InHidePointer();
+bool InAltF4Held();                  // either Alt with F4: the desktop's keys for closing a window
+
+// The keys the game names
+constexpr int KeyBackspace = 8, KeyTab = 9, KeyReturn = 13, KeyEscape = 27, KeySpace = 32;
+constexpr int KeyLeft = 37, KeyUp = 38, KeyRight = 39, KeyDown = 40;
+constexpr int KeyF4 = 115, KeyF11 = 122, KeyF12 = 123;
+constexpr int KeyLeftAlt = 164, KeyRightAlt = 165;
 
 // Joysticks, addressed by port 0..JoyCount()-1
 constexpr int JoyAxisX = 0, JoyAxisY = 1, JoyAxisZ = 2, JoyAxisR = 3, JoyAxisU = 4, JoyAxisV = 5;

@@ -336,6 +336,8 @@ void RenderSetOrigin(int x, int y)
 {
     OriginX = (float)x;
     OriginY = (float)y;
+    // Nothing is drawn outside the picture: a sprite reaching past its edge never shows in the bars.
+    if (RenderBack && RenderBack->SetClip) RenderBack->SetClip(x, y, RenderDisplayWidth, RenderDisplayHeight);
 }
 
 void RenderEnd()
@@ -377,7 +379,7 @@ void RenderFlush()
 
 const RenderBackend* RenderCurrentBackend() { return RenderBack; }
 
-// The picture goes straight to the back end as one solid quad over the whole display, in a texture of
+// The picture goes straight to the back end as one solid quad over the picture's rectangle, in a texture of
 // its own that is released at once; the draw state and the quad queue are left as they were.
 void RenderPutPicture(const Pixmap& picture)
 {
@@ -385,9 +387,10 @@ void RenderPutPicture(const Pixmap& picture)
     FlushQuads();
     int texture = RenderBack->CreateTexture(picture.width, picture.height, picture.pixels.data(), false);
     if (texture == 0) return;
-    const float w = (float)picture.width, h = (float)picture.height;
-    QuadVertex quad[4] = {{0, 0, 0, 0, 0xFFFFFFFF}, {w, 0, 1, 0, 0xFFFFFFFF}, {w, h, 1, 1, 0xFFFFFFFF},
-                          {0, h, 0, 1, 0xFFFFFFFF}};
+    const float x0 = OriginX, y0 = OriginY;
+    const float x1 = x0 + (float)picture.width, y1 = y0 + (float)picture.height;
+    QuadVertex quad[4] = {{x0, y0, 0, 0, 0xFFFFFFFF}, {x1, y0, 1, 0, 0xFFFFFFFF}, {x1, y1, 1, 1, 0xFFFFFFFF},
+                          {x0, y1, 0, 1, 0xFFFFFFFF}};
     QuadBatch batch = {texture, BlendSolid, 0, 1};
     RenderBack->Submit(quad, 1, &batch, 1);
     RenderBack->DeleteTexture(texture);

@@ -42,6 +42,9 @@ struct RenderBackend {
     void (*Finish)();
     // True when the back buffer still holds the presented picture after Present (drawing in memory).
     bool keepsPicture;
+    // The picture's rectangle in the window, in pixels (all of it but for the bars of full screen):
+    // drawing and Clear stay inside it, and Clear paints the rest black. Null: the whole window.
+    void (*SetClip)(int x, int y, int width, int height);
 };
 
 extern const RenderBackend OpenGLBackend;    // slot 0

@@ -32,8 +32,9 @@ void BuildFilterQuads(SoftTexture& texture, int left, int top, int right, int bo
 
 struct RasterTarget {
     uint32_t* pixels;
-    int width;       // visible pixels of a row
+    int width;       // pixels of a row drawn into: columns [left, width)
     int stride;      // pixels from one row to the next
+    int left = 0;    // the first column drawn into (the picture's edge when bars flank it)
 };
 
 // Replays every batch into rows [top, bottom) of the target; texture id n is textures[n - 1]. One

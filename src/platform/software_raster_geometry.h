@@ -64,15 +64,15 @@ void DrawPolygon(const RasterTarget& target, const Polygon& p, int bandTop, int 
     if (rights == 1) right[1] = right[0];
     int rowFirst = (int)std::clamp(std::ceil(top - 0.5), (double)bandTop, (double)bandBottom);
     int rowEnd = (int)std::clamp(std::ceil(bottom - 0.5), (double)bandTop, (double)bandBottom);
-    const double width = target.width;
+    const double first = target.left, width = target.width;
     for (int row = rowFirst; row < rowEnd; row++) {
         double yc = row + 0.5;
         double l = std::max(left[0].x + (yc - left[0].y) * left[0].slope, left[1].x + (yc - left[1].y) * left[1].slope);
         double r =
             std::min(right[0].x + (yc - right[0].y) * right[0].slope, right[1].x + (yc - right[1].y) * right[1].slope);
         // A centre on a left edge is inside, on a right edge outside.
-        int xs = (int)std::clamp(std::ceil(l - 0.5), 0.0, width);
-        int xe = (int)std::clamp(std::ceil(r - 0.5), 0.0, width);
+        int xs = (int)std::clamp(std::ceil(l - 0.5), first, width);
+        int xe = (int)std::clamp(std::ceil(r - 0.5), first, width);
         if (xs >= xe) continue;
         double xc = xs + 0.5;
         float u = 0, v = 0;

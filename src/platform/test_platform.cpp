@@ -168,7 +168,7 @@ int NullDrawCalls()
 
 const RenderBackend NullBackend = {"Null", 0, NullInit, NullShutdown, NullCreateTexture, NullUpdateTexture,
                                    NullDeleteTexture, NullClear, NullSubmit, NullPresent, NullGrabPixels,
-                                   NullDrawCalls, nullptr, true};
+                                   NullDrawCalls, nullptr, true, nullptr};
 
 // ---- Keyboard and mouse ------------------------------------------------------------------------
 

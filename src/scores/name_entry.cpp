@@ -6,26 +6,19 @@
 #include <cstdint>
 #include <string>
 
+#include "frame/asset_handles.h"
+#include "frame/display_state.h"
 #include "frame/draw_helpers.h"
 #include "frame/frame_routine.h"
 #include "frame/text_fit.h"
+#include "frame/tunnel.h"
 #include "platform/input.h"
 #include "platform/render.h"
 #include "platform/system.h"
 #include "scores/score_file.h"
-#include "shell/common_assets.h"
-#include "shell/farewell.h"
-#include "shell/display_setup.h"
-#include "shell/startup.h"
-#include "util/engine_test.h"
 
 namespace {
 
-constexpr int KeyBackspace = 8;
-constexpr int KeyReturn = 13;
-constexpr int KeyEscape = 27;
-constexpr int RingSpacing = 48;
-constexpr float BackdropPhaseStep = 0.8f;
 constexpr float OutlineWidth = 3;      // the dark rim that keeps the texts readable on any ring colour
 constexpr int SideMargin = 20;
 
@@ -34,7 +27,7 @@ void WaitForRelease()
 {
     while (InKeyDown(KeyEscape) || InKeyDown(KeyReturn) || InMouseDown(1)) {
         SysSleep(5);
-        if (QuitRequested()) Farewell();
+        LeaveIfQuitRequested();
     }
 }
 
@@ -43,29 +36,6 @@ void AddTypedChar(int ch)
 {
     if (ch > 31 && ch < 256 && ch != '|')
         PlayerName += static_cast<char>(ch);
-}
-
-// Nested rings that stream outward one unit per frame while their colours drift with the phases.
-void DrawRings(NameEntryState& state)
-{
-    const int W = VirtualWidth, H = VirtualHeight;
-    for (float& phase : BackdropPhases)
-        phase += BackdropPhaseStep;
-    state.ring = (state.ring + 1) % RingSpacing;
-    const float aspect = static_cast<float>(H) / static_cast<float>(W);
-    int* channel[3] = {&state.r, &state.g, &state.b};
-    for (int x = -96 - state.ring; x <= W / 2; x += RingSpacing) {
-        for (int c = 0; c < 3; ++c) {
-            double target = std::fmod(static_cast<double>(x / 4 + BackdropPhases[c]), 256.0);
-            double v = *channel[c];
-            *channel[c] = static_cast<int>(v - (v - target) / 6.0);
-        }
-        SetDrawColour(static_cast<float>(state.r), static_cast<float>(state.g), static_cast<float>(state.b), 1.0f);
-        if (x > -RingSpacing) {
-            float y = x * aspect;
-            GfxDrawRect(static_cast<float>(x), y, static_cast<float>(W - 2 * x), H - 2 * y);
-        }
-    }
 }
 
 // A text in a dark outline: the text drawn in black around its place, then in colour on top.
@@ -90,7 +60,7 @@ bool NameEntryFrame(NameEntryState& state)
     const int W = VirtualWidth, H = VirtualHeight;
     BeginFrame(1);
     ResetDrawState();
-    DrawRings(state);
+    DrawTunnel(state.tunnel, W, H);
     ResetDrawState();
 
     // One typed character per frame; the rest wait in the queue.

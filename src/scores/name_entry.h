@@ -2,10 +2,11 @@
 #pragma once
 #include <cstdint>
 
-// What the entry carries from frame to frame: the backdrop's eased colour and its ring offset.
+#include "frame/tunnel.h"
+
+// What the entry carries from frame to frame: its tunnel's eased colour and ring offset.
 struct NameEntryState {
-    int r = 0, g = 0, b = 0;
-    int ring = 0;
+    TunnelState tunnel;
 };
 
 extern int64_t NameEntryScore;                  // the score of the run being named, shown by the entry

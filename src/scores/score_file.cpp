@@ -9,11 +9,16 @@
 #include "frame/frame_routine.h"
 #include "platform/system.h"
 #include "scores/timestamp.h"
-#include "shell/debug_log.h"
+#include "util/debug_log.h"
 #include "util/player_file.h"
 
 std::list<Scores> ScoreList;
 std::string PlayerName = "Player";
+
+void ResetScores()
+{
+    ScoreList.clear();
+}
 
 namespace {
 

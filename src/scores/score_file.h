@@ -24,6 +24,8 @@ struct Scores {
 extern std::list<Scores> ScoreList;   // newest first after every sort
 extern std::string PlayerName;
 
+void ResetScores();   // no runs (the name stays)
+
 void SortScores();
 // Reads scores.dat in the current (game) folder. Runs already in the list stay: the file's records
 // that the list lacks are added, so a reload after a display change never loses a run. PlayerName

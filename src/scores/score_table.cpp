@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "frame/asset_handles.h"
+#include "frame/display_state.h"
 #include "frame/draw_helpers.h"
 #include "frame/frame_routine.h"
 #include "frame/text_fit.h"
@@ -14,16 +16,24 @@
 #include "scores/replay_file.h"
 #include "scores/score_file.h"
 #include "scores/timestamp.h"
-#include "shell/common_assets.h"
-#include "shell/display_setup.h"
-#include "shell/startup.h"
+#include "util/game_identity.h"
 
 Scores* TopScores[TopScoreCount];
 int ScoreTableScroll = 0, ScoreTableSelection = 0;
 int BadgeCount = 16;
 const Scores* ScoreTableShown = nullptr;
+int CurrentLevel = 0, CurrentGameMode = 0, CurrentGameFlags = 0;
 
 const char* const MakerWebAddress = "www.tobrisk.example";
+
+void ResetScoreTable()
+{
+    std::fill(std::begin(TopScores), std::end(TopScores), nullptr);
+    ScoreTableScroll = ScoreTableSelection = 0;
+    BadgeCount = 16;
+    ScoreTableShown = nullptr;
+    CurrentLevel = CurrentGameMode = CurrentGameFlags = 0;
+}
 
 namespace {
 

@@ -11,10 +11,13 @@ constexpr int ChartKeptRuns = 50;      // newer runs than this always stay in Sc
 extern Scores* TopScores[TopScoreCount];
 extern int ScoreTableScroll, ScoreTableSelection;
 extern int BadgeCount;
+extern int CurrentLevel, CurrentGameMode, CurrentGameFlags;   // which score table runs go to; 0 in this game
 extern const Scores* ScoreTableShown;   // the run whose details the last call drew; null for none
 
-extern const char* const MakerWebAddress;
-constexpr int WatchReplayKey = 13;          // watches the shown run's replay from the title screen   // the thank-you panel's last line
+void ResetScoreTable();   // the start values of the score table state
+
+extern const char* const MakerWebAddress;   // the thank-you panel's last line
+constexpr int WatchReplayKey = 13;          // Return: watches the shown run's replay from the title screen
 
 // Drops the matching runs older than the 50 newest that are not among the 25 best from ScoreList, and
 // writes scores.dat when it dropped any. The title screen calls it every frame before drawing the table.

@@ -5,8 +5,8 @@
 #include "platform/input.h"
 #include "platform/render.h"
 #include "settings_menu/settings_menu.h"
-#include "shell/common_assets.h"
-#include "shell/display_setup.h"
+#include "frame/asset_handles.h"
+#include "frame/display_state.h"
 #include "util/settings.h"
 
 namespace {

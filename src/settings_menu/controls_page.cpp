@@ -3,15 +3,14 @@
 #include "frame/frame_routine.h"
 #include "input/controls.h"
 #include "input/input_names.h"
+#include "platform/input.h"
 #include "platform/render.h"
 #include "settings_menu/settings_menu.h"
-#include "shell/common_assets.h"
-#include "shell/startup.h"
+#include "frame/asset_handles.h"
 
 namespace {
 
 constexpr int CellSize = 48;
-constexpr int KeyBackspace = 8, KeyTab = 9;
 constexpr int FrameKey = 3, FrameHat = 8, FrameAxis = 9, FrameButton = 10;
 
 struct CellPlace {

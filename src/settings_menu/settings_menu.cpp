@@ -2,26 +2,33 @@
 #include "settings_menu/settings_menu.h"
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <tuple>
 #include <utility>
 #include <vector>
 
+#include "frame/asset_handles.h"
+#include "frame/display_state.h"
 #include "frame/draw_helpers.h"
 #include "frame/frame_routine.h"
 #include "frame/text_fit.h"
+#include "platform/display.h"
 #include "platform/input.h"
 #include "platform/render.h"
-#include "shell/common_assets.h"
-#include "shell/display_setup.h"
-#include "shell/setup_file.h"
 #include "util/settings.h"
 
 int SettingsPanelOffset = PanelClosedOffset;
+int ControlsPagePlayers = 4;
+
+void ResetSettingsMenu()
+{
+    SettingsPanelOffset = PanelClosedOffset;
+    ControlsPagePlayers = 4;
+}
 
 namespace {
 
-constexpr int KeyLeft = 37, KeyUp = 38, KeyRight = 39, KeyDown = 40;
 constexpr int MaxAudioLabels = 6;
 
 bool Applying = false;      // inside Apply: the display set-up runs frames of its own
@@ -169,9 +176,9 @@ void ApplyButton()
     }
     if (apply) {
         SettingsOpen = 0;
-        SaveSetup();
+        CallHook(FrameHooks.SaveSetup);
         Applying = true;
-        ApplyGraphics();
+        CallHook(FrameHooks.ApplyGraphics);
         Applying = false;
         AppliedThisFrame = true;
         // The new display has its own fonts: draw the rest of this frame with them.
@@ -266,8 +273,18 @@ void GraphicsArea()
     if (EngineSettings[SettingSlowSystem] != slowBefore) {
         EngineSettings[SettingAllFramesChosen] = EngineSettings[SettingSlowSystem] == 0 ? 1 : 0;
     }
-    OptionRow(SettingEngine, 20, 184, 18, "OpenGL|Optimum", "DirectX 9|Alternative", "DirectX 7|Backup");
+    // Each slot under the name of what it is on this platform (the settings file keeps the framework's).
+    OptionRow(SettingEngine, 20, 184, 18, std::string(VidEngineName(EngineOpenGL)) + "|Optimum",
+              std::string(VidEngineName(EngineSdl)) + "|Alternative", std::string(VidEngineName(EngineSoftware)) + "|Backup");
     ApplyButton();
+}
+
+// A back end that found no sound device at start says so: the game is silent, not playing through it.
+static std::string AudioDriverLabel(const std::string& name)
+{
+    if (!AudioDeviceMissing.empty() && name == AudioDeviceMissing)
+        return "Silent (no audio device)|Chosen: " + name;
+    return "Audio Driver|" + name;
 }
 
 int OptionRow(int entry, int x, int y, int baseFrame, const std::string& l1, const std::string& l2,
@@ -276,7 +293,7 @@ int OptionRow(int entry, int x, int y, int baseFrame, const std::string& l1, con
     std::string labels[MaxAudioLabels + 1] = {"", l1, l2, l3, l4, l5, l6};
     if (l1 == "AUDIO" && !AudioDriverList.empty()) {
         for (int k = 1; k <= MaxAudioLabels; k++) {
-            labels[k] = k <= static_cast<int>(AudioDriverList.size()) ? "Audio Driver|" + AudioDriverList[k - 1] : "";
+            labels[k] = k <= static_cast<int>(AudioDriverList.size()) ? AudioDriverLabel(AudioDriverList[k - 1]) : "";
         }
     }
     int count = 1;

@@ -4,6 +4,9 @@
 
 // ---- Settings menu state ---------------------------------------------------------
 extern int SettingsPanelOffset;   // vertical position of the panel; -300 when closed, 20 at rest
+extern int ControlsPagePlayers;   // players shown on the controls page
+
+void ResetSettingsMenu();         // closed, four players
 
 constexpr int PanelClosedOffset = -300;
 constexpr int PanelOpenOffset = 20;

@@ -9,22 +9,12 @@
 #include "platform/render.h"
 #include "platform/system.h"
 #include "scores/score_file.h"
-#include "shell/debug_log.h"
 #include "shell/display_setup.h"
-#include "shell/startup.h"
+#include "shell/setup_file.h"
+#include "util/debug_log.h"
+#include "util/game_identity.h"
 #include "util/settings.h"
-
-// ---- Asset handles ---------------------------------------------------------------
-int FontTable[FontTableSize];
-int SizedFontTable[SizedFontTableSize];
-int IconsImage = 0, IconsImageSharp = 0;
-int MakerLogoImage = 0, SiteLogoImage = 0;
-int BadgesImage = 0;
-int BadgeSound = 0;
-int SoundEffects[SoundEffectTableSize];
-int ChannelTable[ChannelTableSize];
-int CommonLoaded = 0;
-float FontScaleA = 1, FontScaleB = 1;
+#include "util/volume.h"
 
 namespace {
 
@@ -83,9 +73,7 @@ void ShowSplash()
     ChannelTable[BadgeJingleChannel] = channel;
     if (channel != 0) {
         SndCue(BadgeSound, channel);
-        // The product is taken in 64 bits: Setup.ini may hold any size of number.
-        long long product = static_cast<long long>(EngineSettings[SettingSoundVolume]) * EngineSettings[SettingMasterVolume];
-        SndSetVolume(channel, static_cast<float>(product) / 100 / 100);
+        SndSetVolume(channel, VolumeLevel(EngineSettings[SettingMasterVolume], EngineSettings[SettingSoundVolume]));
         SndResume(channel);
     }
     VidPresent(true);
@@ -127,31 +115,30 @@ void LoadCommonAssets()
     LogLine("");
     LogLine("Switching to Default Folder");
     LogLine("");
-    SysChangeDir("../");
-    SysChangeDir("Common/");
+    {
+        FolderTrip commonFolder("Common/");
 
-    LogLine("\tDefault Fonts");
-    LoadFonts();
+        LogLine("\tDefault Fonts");
+        LoadFonts();
 
-    LogLine("\tDefault Icons");
-    IconsImage = GfxLoadAnimImage("icons.png", 16, 16, 0, 64, ImageMasked | ImageFiltered);
-    IconsImageSharp = GfxLoadAnimImage("icons.png", 16, 16, 0, 64, ImageMasked);
+        LogLine("\tDefault Icons");
+        IconsImage = GfxLoadAnimImage("icons.png", 16, 16, 0, 64, ImageMasked | ImageFiltered);
+        IconsImageSharp = GfxLoadAnimImage("icons.png", 16, 16, 0, 64, ImageMasked);
 
-    LogLine("\tLogos");
-    MakerLogoImage = GfxLoadImage("logo.png", ImageMasked | ImageFiltered);
-    SiteLogoImage = GfxLoadImage("Velmont.png", ImageMasked | ImageFiltered);
+        LogLine("\tLogos");
+        MakerLogoImage = GfxLoadImage("logo.png", ImageMasked | ImageFiltered);
+        SiteLogoImage = GfxLoadImage("Velmont.png", ImageMasked | ImageFiltered);
 
-    LogLine("\tBadgeGet");
-    BadgeSound = SndLoad("badgeget.wav");
+        LogLine("\tBadgeGet");
+        BadgeSound = SndLoad("badgeget.wav");
 
-    if (CommonLoaded == 0) {
-        ShowSplash();
+        if (CommonLoaded == 0) {
+            ShowSplash();
+        }
+
+        LogLine("");
+        LogLine("Switching to Game Folder");
     }
-
-    LogLine("");
-    LogLine("Switching to Game Folder");
-    SysChangeDir("../");
-    EnterGameFolder();
 
     BadgesImage = GfxLoadAnimImage("badges.png", 64, 64, 0, 16, ImageMasked | ImageFiltered);
 

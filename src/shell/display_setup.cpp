@@ -10,17 +10,10 @@
 #include "platform/display.h"
 #include "platform/system.h"
 #include "shell/common_assets.h"
-#include "shell/debug_log.h"
 #include "shell/setup_file.h"
+#include "util/debug_log.h"
 #include "util/settings.h"
 #include "util/string_helpers.h"
-
-// ---- Display state -----------------------------------------------------------
-int DisplayModeWidths[DisplayModeTableSize];
-int DisplayModeHeights[DisplayModeTableSize];
-int DisplayModeCount = 0;
-int DisplayWidth = 800, DisplayHeight = 600;
-int VirtualWidth = 1280, VirtualHeight = 960;
 
 const char* const CrashMarkerFile = "crash.dat";
 bool DisplayFellBack = false;
@@ -83,14 +76,10 @@ int FullScreenDepth()
     return 0;
 }
 
+// The name the settings panel shows for a slot: what it is on this platform.
 const char* EngineLabel(int engine)
 {
-    switch (engine) {
-    case 0: return "OpenGL";
-    case 1: return "DirectX 9";
-    case 2: return "DirectX 7";
-    default: return "";
-    }
+    return VidEngineName(engine);
 }
 
 // The size and mode last opened, where a failing Apply falls back to.

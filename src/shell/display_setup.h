@@ -2,13 +2,7 @@
 #pragma once
 #include <string>
 
-// ---- Display state -----------------------------------------------------------
-constexpr int DisplayModeTableSize = 2500;
-extern int DisplayModeWidths[DisplayModeTableSize];   // from 1
-extern int DisplayModeHeights[DisplayModeTableSize];
-extern int DisplayModeCount;
-extern int DisplayWidth, DisplayHeight;               // pixels
-extern int VirtualWidth, VirtualHeight;               // the drawing area every screen uses
+#include "frame/display_state.h"
 
 void ApplyGraphics();   // opens (or reopens) the display and reloads every asset
 

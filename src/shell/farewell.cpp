@@ -2,6 +2,7 @@
 #include "shell/farewell.h"
 
 #include "frame/draw_helpers.h"
+#include "frame/frame_routine.h"
 #include "frame/text_fit.h"
 #include "input/controls.h"
 #include "platform/display.h"
@@ -10,16 +11,14 @@
 #include "platform/system.h"
 #include "scores/score_file.h"
 #include "shell/common_assets.h"
-#include "shell/debug_log.h"
 #include "shell/display_setup.h"
 #include "shell/setup_file.h"
+#include "util/debug_log.h"
+#include "util/game_identity.h"
 
 namespace {
 
-void (*PendingWork)() = nullptr;
-
 constexpr int FarewellWidth = 640, FarewellHeight = 480;
-constexpr int KeyF4 = 115, KeyLeftAlt = 164, KeyRightAlt = 165;
 
 struct FarewellText {
     int font;              // FontTable entry
@@ -66,8 +65,7 @@ void DrawFarewellScreen()
     SetDrawColour(0, 0, 80, 1.0f);
     GfxDrawRect(0, 0, FarewellWidth, FarewellHeight);
 
-    SysChangeDir("..");
-    SysChangeDir("Common/");
+    FolderTrip commonFolder("Common/");
     SetBlendCode(1);
     SetDrawColour(255, 255, 255, 1.0f);
 
@@ -99,17 +97,12 @@ bool FarewellInputArrived()
         return true;
     if (InMouseDown(1) || InMouseDown(2))
         return true;
-    if (InKeyDown(KeyF4) && (InKeyDown(KeyLeftAlt) || InKeyDown(KeyRightAlt)))
+    if (InAltF4Held())
         return true;
     return VidCloseRequested();
 }
 
 }  // namespace
-
-void SetFarewellPendingWork(void (*work)())
-{
-    PendingWork = work;
-}
 
 void Farewell()
 {
@@ -117,10 +110,7 @@ void Farewell()
     // A marker still here belongs to a display set-up this farewell interrupts (a finished set-up
     // removes its own): leaving is no crash, so the next start keeps its engine.
     SysDeleteFile(CrashMarkerFile);
-    if (void (*work)() = PendingWork) {
-        PendingWork = nullptr;
-        work();
-    }
+    DoFarewellPendingWork();
     // Saved before anything is drawn, so they are kept even if the window below cannot open.
     SaveSetup();
     SaveScores();

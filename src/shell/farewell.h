@@ -7,7 +7,3 @@
 // (0, 0), the site's in the lower half, clear of the thank-you lines.
 constexpr float FarewellLogoScale = 0.5f;
 constexpr int FarewellSiteLogoX = 215, FarewellSiteLogoY = 372;
-
-// Work that must be done before the farewell saves the scores (a run that ended but is not recorded
-// yet); null for none.
-void SetFarewellPendingWork(void (*work)());

@@ -14,6 +14,7 @@
 #include "shell/common_assets.h"
 #include "shell/display_setup.h"
 #include "shell/startup.h"
+#include "util/game_identity.h"
 
 std::string StartupReplayFile;
 

@@ -7,8 +7,9 @@
 #include "frame/frame_routine.h"
 #include "input/controls.h"
 #include "platform/system.h"
-#include "shell/debug_log.h"
-#include "shell/startup.h"
+#include "util/settings.h"
+#include "util/debug_log.h"
+#include "util/game_identity.h"
 #include "util/player_file.h"
 #include "util/settings.h"
 #include "util/string_helpers.h"
@@ -135,9 +136,8 @@ void SaveSetup()
 
     // Setup.ini lives in the data folder, one above the game folder. The write goes through a
     // temporary file, so a failed write leaves the previous settings in place.
-    SysChangeDir("..");
+    FolderTrip dataFolder;
     std::string problem;
     if (!SavePlayerFile(SetupFile, lines, problem))
         ReportSetupProblems({problem});
-    EnterGameFolder();
 }

@@ -3,9 +3,9 @@
 
 #include "platform/system.h"
 #include "scores/score_file.h"
-#include "shell/debug_log.h"
 #include "shell/setup_file.h"
-#include "shell/startup.h"
+#include "util/debug_log.h"
+#include "util/game_identity.h"
 
 namespace {
 bool SavesArmed = false;   // before the score file is read, saving would replace it with an empty list

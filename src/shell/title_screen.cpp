@@ -22,13 +22,14 @@
 #include "shell/common_assets.h"
 #include "shell/display_setup.h"
 #include "shell/farewell.h"
+#include "shell/setup_file.h"
 #include "shell/startup.h"
 #include "util/engine_test.h"
 #include "util/settings.h"
 
-int CurrentLevel = 0, CurrentGameMode = 0, CurrentGameFlags = 0;
-int TitleFrameCounter = 0;
-int TitleBackdropColour[3] = {0, 0, 0};
+std::string CreditLines[CreditLineCount];
+int CreditCount = 1;
+TunnelState TitleTunnel;
 int TitleSlide = 0;
 int TitleStartHeld = 0;
 int TitleStartLatch = 0;
@@ -36,9 +37,7 @@ int TitleEscapeLatch = 0;
 
 namespace {
 
-constexpr int KeyEscape = 27;
 constexpr int SlideFrames = 32;
-constexpr int TunnelRingSpacing = 48;
 constexpr int CreditLineHeight = 20;
 constexpr int PanelMargin = 4;         // text keeps this far inside its panel
 constexpr int ScorePanelReach = 332;   // the score table's panels reach this far in from the right edge
@@ -69,25 +68,36 @@ int AnyStartControlDown()
     return 0;
 }
 
-// Nested rectangles 48 units apart whose colours chase the three backdrop phases; the first ring
-// moves outward one unit per frame, so the tunnel streams towards the viewer. Rings off screen
-// are not drawn but still move the colour, so it blends smoothly from ring to ring.
-void DrawTunnel(int w, int h)
+void AddCredit(const std::string& line)
 {
-    float aspect = static_cast<float>(h) / static_cast<float>(w);
-    for (int y = -96 - TitleFrameCounter; y <= w / 2; y += TunnelRingSpacing) {
-        for (int k = 0; k < 3; ++k) {
-            float target = std::fmod(BackdropPhases[k] + static_cast<float>(y / 4), 256.0f);
-            double eased = TitleBackdropColour[k] - (TitleBackdropColour[k] - static_cast<double>(target)) / 6.0;
-            TitleBackdropColour[k] = static_cast<int>(eased);
-        }
-        SetDrawColour(static_cast<float>(TitleBackdropColour[0]), static_cast<float>(TitleBackdropColour[1]),
-                      static_cast<float>(TitleBackdropColour[2]), 1.0f);
-        if (y > -TunnelRingSpacing) {
-            float fy = static_cast<float>(y);
-            GfxDrawRect(fy, fy * aspect, static_cast<float>(w) - 2.0f * fy, static_cast<float>(h) - 2.0f * fy * aspect);
-        }
+    if (CreditCount < CreditLineCount) {
+        CreditLines[CreditCount] = line;
+        CreditCount++;
     }
+}
+
+void FillCredits()
+{
+    for (std::string& line : CreditLines) {
+        line.clear();
+    }
+    CreditCount = 1;
+    AddCredit("A Game by Tobrisk");
+    AddCredit("velmont.example | tobrisk.example");
+    AddCredit("");
+    AddCredit("Game");
+    AddCredit("Made with Corvane");
+    AddCredit("using Tobrisk's Framework");
+    AddCredit("");
+    AddCredit("Graphics");
+    AddCredit("Font : SVBasicManual by DejaVu");
+    AddCredit("Font : Blue Highway by Dharma Type");
+    AddCredit("Font : Acknowledge TT by Fontworks");
+    AddCredit("All other graphics by Tobrisk");
+    AddCredit("");
+    AddCredit("Sound");
+    AddCredit("Title Music by Tobrisk");
+    AddCredit("Sound Effects by Tobrisk");
 }
 
 void DrawCredits(int h)
@@ -162,6 +172,14 @@ void WatchShownRun()
 
 }  // namespace
 
+void ResetTitleState()
+{
+    FillCredits();
+    TitleTunnel = TunnelState{};
+    TitleSlide = 0;
+    TitleStartHeld = TitleStartLatch = TitleEscapeLatch = 0;
+}
+
 // Player 1's first action button normally; when that slot was cleared, the first start control that
 // is bound (player 1 first, then players 2 to 4), so the prompt never names an input that does nothing.
 std::string StartPromptText()
@@ -180,10 +198,7 @@ int TitleScreenFrame()
     BeginFrame(1);
     ResetDrawState();
 
-    for (float& phase : BackdropPhases)
-        phase += 0.8f;
-    TitleFrameCounter = (TitleFrameCounter + 1) % TunnelRingSpacing;
-    DrawTunnel(w, h);
+    DrawTunnel(TitleTunnel, w, h);
 
     ResetDrawState();
     if (TitleSlide < SlideFrames)

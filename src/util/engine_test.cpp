@@ -3,16 +3,14 @@
 
 #include <string>
 
+#include "frame/asset_handles.h"
+#include "frame/display_state.h"
 #include "frame/draw_helpers.h"
 #include "frame/frame_routine.h"
 #include "platform/render.h"
 #include "platform/system.h"
-#include "shell/common_assets.h"
-#include "shell/debug_log.h"
-#include "shell/display_setup.h"
+#include "util/debug_log.h"
 #include "util/settings.h"
-
-int TargetFrameRate = 60;
 
 namespace {
 

@@ -1,15 +1,15 @@
 // screenshot.cpp -- the back buffer saved as a PNG file in the data folder
 #include "util/screenshot.h"
 
+#include "frame/asset_handles.h"
+#include "frame/display_state.h"
 #include "frame/draw_helpers.h"
 #include "frame/frame_routine.h"
 #include "platform/display.h"
 #include "platform/render.h"
 #include "platform/system.h"
-#include "shell/common_assets.h"
-#include "shell/debug_log.h"
-#include "shell/display_setup.h"
-#include "shell/startup.h"
+#include "util/debug_log.h"
+#include "util/game_identity.h"
 
 namespace {
 
@@ -51,7 +51,7 @@ void TakeScreenshot()
 {
     LogLine("");
     LogLine("\tScreenshot");
-    SysChangeDir("..");
+    FolderTrip dataFolder;   // screenshots go beside Setup.ini
     LogLine("\tGrabbing Screenshot");
     Pixmap shot = GfxGrabPixmap(0, 0, VidWidth(), VidHeight());
 
@@ -71,8 +71,5 @@ void TakeScreenshot()
     LogLine("");
     // The frame goes on as it was, without the notice (a flip chain may have lost it at the present).
     GfxPutPixmap(shot);
-
-    std::string week = "000" + std::to_string(WeekNumber);
-    SysChangeDir(week.substr(week.size() - 3) + "/");
     PostNotice(saved ? "Saved Screenshot" : "Screenshot Failed", 1);
 }

@@ -4,11 +4,20 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/audio.h"
 #include "util/string_helpers.h"
 
 int EngineSettings[EngineSettingCount];
 std::vector<std::string> AudioDriverList;
 int AudioDriverSettled = 1;
+std::string AudioDeviceMissing;
+
+void ResetAudioDrivers()
+{
+    AudioDriverList = SndDriverNames();
+    AudioDriverSettled = 1;
+    AudioDeviceMissing.clear();
+}
 
 const std::vector<SettingRow> SettingRows = {
     {SettingFullScreen, SetupSection::Graphics, "Fullscreen", "", " = ", 0,

@@ -26,6 +26,9 @@ extern int EngineSettings[EngineSettingCount];
 extern std::vector<std::string> AudioDriverList;   // the platform's back-end names, fixed after start-up
 extern int AudioDriverSettled;   // 1 when the driver entry is the player's choice (the file's, the panel's or a working first pick)
 
+extern std::string AudioDeviceMissing;   // the back end chosen at start that found no device (the game is silent), or ""
+void ResetAudioDrivers();   // the platform's list, settled, and no device missing
+
 // ---- The plain keys of Setup.ini -------------------------------------------------
 // One row per setting the file holds as "key = value"; the start values, the reading and the writing
 // of those keys all walk this table. The slow-system line, the audio driver and the key bindings have

@@ -20,6 +20,7 @@
 #include "shell/setup_file.h"
 #include "shell/startup.h"
 #include "test_support.h"
+#include "util/game_identity.h"
 #include "util/settings.h"
 
 namespace fs = std::filesystem;

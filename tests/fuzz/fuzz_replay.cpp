@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "frame/display_state.h"
 #include "frame/draw_helpers.h"
 #include "frame/frame_routine.h"
 #include "fuzz_support.h"
@@ -12,7 +13,6 @@
 #include "platform/display.h"
 #include "platform/test_platform.h"
 #include "scores/replay_file.h"
-#include "shell/display_setup.h"
 #include "shell/startup.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include "platform/system.h"
 #include "shell/setup_file.h"
 #include "shell/startup.h"
+#include "util/game_identity.h"
 #include "util/settings.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // debug_log.cpp -- Debug.txt, the progress record a player can send along with a problem report
-#include "shell/debug_log.h"
+#include "util/debug_log.h"
 
 #include "platform/system.h"
-#include "shell/startup.h"
+#include "util/game_identity.h"
 
 namespace {
 int DebugLogFile = 0;   // 0 while closed, or when the file could not be created: lines are then dropped
