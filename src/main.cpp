@@ -41,6 +41,9 @@ void PrintHelp()
         "  F12             debug overlay\n"
         "  Alt+F4          quit\n"
         "\n"
+        "A game pad works at once, plugged in at any time: d-pad or left stick walk, A jumps, Start\n"
+        "starts a run and pauses it, A and B choose in the pause menu.\n"
+        "\n"
         "Files:\n");
     GameTrees trees;
     std::string problem;
@@ -56,6 +59,8 @@ void PrintHelp()
     std::printf("  log of the last start   %sDebug.txt\n", user.c_str());
     std::printf("  screenshots             %s*.png\n", user.c_str());
     std::printf("  replays of the runs     %s%sreplays/\n", user.c_str(), GameFolder.c_str());
+    std::printf("  more pad mappings       %sgamecontrollerdb.txt (or the file SDL_GAMECONTROLLERCONFIG_FILE names)\n",
+                user.c_str());
     if (trees.user.empty())
         std::printf("  (this copy runs from its build folder and writes beside its data)\n");
     std::printf("  %s names another data folder; XDG_DATA_HOME moves the player's folder.\n", DataTreeVariable);

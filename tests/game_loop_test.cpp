@@ -203,7 +203,7 @@ TEST_F(GameLoopPixels, ScoreTextsHaveADarkRim)
 // a frame still shows the banner over its tower and hero.
 TEST_F(GameLoopPixels, EndBannerOnASlowSystemShowsTheWholeLastPicture)
 {
-    EngineSettings[7] = 1;
+    EngineSettings[SettingSlowSystem] = 1;
     for (int endPhase : {0, 1}) {
         SCOPED_TRACE(endPhase);
         StartOnEmptyTower();
@@ -215,7 +215,7 @@ TEST_F(GameLoopPixels, EndBannerOnASlowSystemShowsTheWholeLastPicture)
         EXPECT_GE(HeroFrameAt(700, 700), 0) << "the hero";
         EXPECT_EQ(At(10, 784 + 30), FloorColour);
     }
-    EngineSettings[7] = 0;
+    EngineSettings[SettingSlowSystem] = 0;
 }
 
 TEST_F(GameLoop, StandingJumpRises225PixelsWithItsTop37FramesLater)

@@ -182,6 +182,37 @@ TEST_F(NameEntryTest, WaitsForTheEndingPressThenTakesTypingUntilConfirmed)
     }
 }
 
+// Escape held from the pause menu's Quit through the banner, its auto-repeat still coming: the entry
+// waits for its release instead of taking it as a confirmation.
+TEST_F(NameEntryTest, AnEscapeHeldFromTheRunWaitsForItsRelease)
+{
+    TestKeyDown(KeyEscape);
+    const int start = SysClock();
+    int step = 0;
+    TestSetInputScript([&](int now) {
+        const int t = now - start;
+        if (t < 500) {
+            TestKeyDown(KeyEscape);   // the key's auto-repeat
+        } else if (step == 0) {
+            TestKeyUp(KeyEscape);
+            step = 1;
+        } else if (step == 1 && t >= 700) {
+            TestTypeChar('Z');
+            step = 2;
+        } else if (step == 2 && t >= 900) {
+            Press(KeyReturn);
+            step = 3;
+        } else if (t >= 30000) {
+            TestReleaseAll();
+            Press(KeyReturn);
+        }
+    });
+    EnterName();
+    TestSetInputScript(nullptr);
+    EXPECT_EQ(PlayerName, "PlayerZ");
+    EXPECT_GE(SysClock() - start, 900);
+}
+
 TEST_F(NameEntryTest, ConfirmingAtOnceKeepsTheName)
 {
     const int start = SysClock();

@@ -212,12 +212,12 @@ TEST_F(PlatformTest, EitherSideHoldsTheGenericModifier)
     }
 }
 
-TEST_F(PlatformTest, FlushForgetsHeldKeysHitsAndTypedCharacters)
+TEST_F(PlatformTest, FlushForgetsHitsAndTypedCharactersButNotHeldKeys)
 {
     TestKeyDown(13);
     TestTypeChar('a');
     InFlushKeys();
-    EXPECT_FALSE(InKeyDown(13));
+    EXPECT_TRUE(InKeyDown(13));   // a screen that waits for the key's release still sees it held
     EXPECT_EQ(InKeyHit(13), 0);
     EXPECT_EQ(InGetChar(), 0);
 }

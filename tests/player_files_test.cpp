@@ -300,3 +300,15 @@ TEST_F(PlayerFilesTest, HostileScoreFilesAreReadOnlyUpToTheirCaps)
         EXPECT_FALSE(fs::exists("scores.dat"));
     }
 }
+
+// One lock per player's folder: a second taker is turned away while the first holds it; a folder where
+// no lock file can be made gives none.
+TEST(PlayerFolderLock, ASecondTakerIsTurnedAway)
+{
+    UseHeadlessPlatform();
+    const std::string folder = MakeScratchDir("player_folder_lock");
+    const std::string path = folder + "/running.lock";
+    EXPECT_EQ(SysLockFile(path), SysLockResult::Locked);
+    EXPECT_EQ(SysLockFile(path), SysLockResult::Busy);
+    EXPECT_EQ(SysLockFile(folder + "/no/such/folder/running.lock"), SysLockResult::Unavailable);
+}

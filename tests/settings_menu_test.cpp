@@ -529,8 +529,8 @@ TEST_F(SettingsMenuTest, RowsNameWhatTheEngineAndTheSoundReallyAre)
     for (const Case& c : cases) {
         OpenPanel();
         PointAt(600, 280);
-        EngineSettings[3] = c.engine;
-        EngineSettings[14] = c.audio;
+        EngineSettings[SettingEngine] = c.engine;
+        EngineSettings[SettingAudioDriver] = c.audio;
         AudioDeviceMissing = c.missing;
         GfxRecordTextBoxes(true);
         SettingsMenu();

@@ -167,24 +167,43 @@ TEST(HostileSongs, LoadAndPlayWithoutHarm)
     }
 }
 
-TEST(HostileSongs, AHundredMegabyteLineIsCutShort)
+// A file over the size cap, or with a line longer than any note string, is refused whole with a
+// sentence, and read no further than the cap; the longest real string still loads.
+TEST(HostileSongs, OversizedFilesAndLinesAreRefused)
 {
     MakeMusicFolder("huge");
-    {
-        std::ofstream out("music/huge.ini", std::ios::binary);
-        out << "[DRUMS]\nSTRETCH=FALSE\n\"";
-        std::string block(1 << 20, '1');
-        for (int i = 0; i < 100; ++i) out << block;
-        out << "\"\n[CHORDS]\n\"qqqq\"\n";
+    struct Case {
+        const char* name;
+        size_t lineLength;   // of the one drum string
+        size_t padding;      // bytes of comment lines after it
+        bool refused;
+        const char* why;
+    } cases[] = {
+        {"longest", size_t(SongMaxStringLength), 0, false, ""},
+        {"longline", SongLineCap + 1, 0, true, "a line longer than"},
+        {"bigfile", 16, SongFileCap + 1000, true, "larger than 4 MB"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            std::ofstream out(std::string("music/") + c.name + ".ini", std::ios::binary);
+            out << "[DRUMS]\nSTRETCH=FALSE\n\"" << std::string(c.lineLength - 2, '1') << "\"\n[CHORDS]\n\"qqqq\"\n";
+            std::string comment = "; " + std::string(1000, '-') + "\n";
+            for (size_t written = 0; written < c.padding; written += comment.size()) out << comment;
+        }
+        std::string problem;
+        bool loaded = LoadSong(c.name, 3, 250, &problem);
+        EXPECT_EQ(loaded, !c.refused);
+        EXPECT_EQ(SequencerState.playing, !c.refused);
+        EXPECT_NE(problem.find(c.why), std::string::npos) << problem;
+        if (!c.refused) {
+            ASSERT_EQ(SongPattern.count[SectionDrums], 1);
+            EXPECT_EQ(Str(SectionDrums, 1).size(), c.lineLength - 2);
+            EXPECT_FALSE(PlayFrames(60 * 4).empty());
+        }
+        StopMusic();
+        std::remove((std::string("music/") + c.name + ".ini").c_str());
     }
-    LoadSong("huge", 3, 250);
-    ASSERT_EQ(SongPattern.count[SectionDrums], 1);
-    EXPECT_EQ(Str(SectionDrums, 1).size(), size_t(SongMaxStringLength));
-    EXPECT_EQ(SongPattern.count[SectionChords], 1);
-    std::vector<Note> notes = PlayFrames(60 * 4);
-    EXPECT_FALSE(notes.empty());
-    StopMusic();
-    std::remove("music/huge.ini");
 }
 
 TEST(NoteRates, FollowTheKeyboardPianoInSemitones)

@@ -255,6 +255,8 @@ TEST(StartUp, AWholeStartAndQuit)
     TestSetDisplayModes({{160, 120, 32, 60}, {800, 600, 32, 60}});
     std::vector<std::string> setup = {"[Graphics]", "Width=160", "Height=120"};
     ASSERT_TRUE(SysWriteLinesSafely(root + "/Files/Setup.ini", setup));
+    // A damaged pad database of the player's is refused with a log line and stops nothing.
+    ASSERT_TRUE(SysWriteLinesSafely(root + "/Files/gamecontrollerdb.txt", {"# pads", "not a mapping"}));
     SysChangeDir(root);
 
     // Once the title screen has shown a few frames, Escape leaves; the Escape still held when the
@@ -284,6 +286,9 @@ TEST(StartUp, AWholeStartAndQuit)
     ASSERT_GE(log.size(), LogHeader.size());
     EXPECT_EQ(std::vector<std::string>(log.begin(), log.begin() + LogHeader.size()), LogHeader);
     EXPECT_EQ(log.back(), "Play again, soon!!");
+    EXPECT_NE(IndexOf(log, "\tPad mappings in gamecontrollerdb.txt refused (line 2 is no mapping); SDL's own "
+                           "mappings are used"),
+              static_cast<int>(log.size()));
     std::vector<std::string> order = {"\tReading Setup File", "Setting Audio Driver", "Set Audio Driver",
                                       "\tRequested Resolution : 160x120", "\tSetup Loaded",
                                       "Grabbing Previous Scores", "Applying Graphical Settings",

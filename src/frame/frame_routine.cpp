@@ -9,6 +9,7 @@
 #include "frame/draw_helpers.h"
 #include "frame/pause_menu.h"
 #include "frame/text_fit.h"
+#include "input/controls.h"
 #include "platform/display.h"
 #include "platform/input.h"
 #include "platform/render.h"
@@ -94,7 +95,8 @@ void WaitForFrameDeadline()
     FrameDeadline = FrameOnTime ? deadline : static_cast<double>(now);
 }
 
-// Escape held in a run, or the window losing the keyboard or being minimised, opens the pause menu.
+// Escape or a pad's Start held in a run, the window losing the keyboard or being minimised, or a pad
+// unplugged, opens the pause menu.
 int RunPauseMenu()
 {
     PlayState = 2;
@@ -185,9 +187,11 @@ int ReadDrawnFrameKeys()
         return 0;
     if (InKeyHit(KeyF11) > 0)
         CallHook(FrameHooks.TakeScreenshot);
-    // A lost focus is read on every frame, so it is never left over for a later run.
+    // A lost focus and an unplugged pad are read on every frame, so they are never left over for a
+    // later run. Start on a pad pauses as Escape does.
     bool focusLost = VidFocusLost();
-    if (PlayState == 1 && (InKeyDown(KeyEscape) || focusLost))
+    bool padGone = PadUnplugged() != 0;
+    if (PlayState == 1 && (InKeyDown(KeyEscape) || focusLost || padGone || PadPauseDown()))
         return RunPauseMenu();
     return 0;
 }

@@ -26,19 +26,33 @@ constexpr float DegreesToRadians = 3.14159265358979f / 180.0f;
 bool AnyPlayerDown(int slot)
 {
     for (int player = 1; player <= 4; player++)
-        if (ControlDown(slot, player)) return true;
+        if (MenuControlDown(slot, player)) return true;
     return false;
 }
 
-// The arrow keys and the space bar work whatever the bindings are.
+// The arrow keys and the space bar work whatever the bindings are; a pad's A jumps in play but confirms here.
 bool UpHeld() { return AnyPlayerDown(SlotUp) || InKeyDown(KeyUp); }
 bool DownHeld() { return AnyPlayerDown(SlotDown) || InKeyDown(KeyDown); }
-bool ChooseHeld() { return AnyPlayerDown(SlotAction1) || AnyPlayerDown(SlotAction2) || InKeyDown(KeySpace); }
+// A pad's Start, which opens the menu, also confirms in it whatever the bindings are.
+bool ChooseHeld()
+{
+    return AnyPlayerDown(SlotAction1) || AnyPlayerDown(SlotAction2) || InKeyDown(KeySpace) || PadPauseDown();
+}
 
-// The Escape that opened or ended the menu must be let go first; closing the window meanwhile leaves.
+// The menu opens on Escape or a pad's Start; it waits for their release, and before it returns for
+// the pad's A, B and Start too, so the choice does not jump or pause again in the run. Closing the
+// window meanwhile leaves.
 void WaitWhileEscapeHeld()
 {
-    while (InKeyDown(KeyEscape)) {
+    while (InKeyDown(KeyEscape) || PadPauseDown()) {
+        SysSleep(1);
+        LeaveIfQuitRequested();
+    }
+}
+
+void WaitWhileMenuInputHeld()
+{
+    while (InKeyDown(KeyEscape) || PadMenuButtonsDown()) {
         SysSleep(1);
         LeaveIfQuitRequested();
     }
@@ -172,7 +186,7 @@ int PauseMenu()
 
     // The game's randomness must not continue from the swarm's fixed seed.
     SysSeedRandom(Clock());
-    WaitWhileEscapeHeld();
+    WaitWhileMenuInputHeld();
     RestoreSnapshot(state);
     GfxFreeImage(state.snapshot);
     return state.result;

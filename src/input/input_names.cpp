@@ -1,6 +1,8 @@
 // input_names.cpp -- the short text shown for an input code: UK key legends and joystick directions
 #include "input/input_names.h"
 
+#include "input/controls.h"
+
 namespace {
 
 struct KeyName {
@@ -27,6 +29,61 @@ constexpr KeyName KeyNames[] = {
 // Inputs within one joystick, by offset 0..11: the six axes, each negative then positive.
 constexpr const char* AxisNames[12] = {"Y-", "Y+", "X-", "X+", "Z-", "Z+", "U-", "U+", "V-", "V+", "R-", "R+"};
 
+// The same inputs on a pad in the standard layout, as printed on the pad; empty where the input has no
+// control of its own there (the raw name is used then).
+constexpr const char* PadAxisNames[12] = {
+    "Left Stick Up", "Left Stick Down", "Left Stick Left", "Left Stick Right",
+    "Right Stick Left", "Right Stick Right", "", "Left Trigger", "", "Right Trigger",
+    "Right Stick Up", "Right Stick Down",
+};
+constexpr const char* PadButtonNames[20] = {
+    "A", "B", "X", "Y", "Back", "Guide", "Start", "Left Stick", "Right Stick", "Left Shoulder",
+    "Right Shoulder", "D-Pad Up", "D-Pad Down", "D-Pad Left", "D-Pad Right", "Misc",
+    "Paddle 1", "Paddle 2", "Paddle 3", "Paddle 4",
+};
+
+// The same, short enough for a cell of the controls page.
+constexpr const char* PadAxisShortNames[12] = {
+    "LS Up", "LS Down", "LS Left", "LS Right", "RS Left", "RS Right", "", "LT", "", "RT", "RS Up", "RS Down",
+};
+constexpr const char* PadButtonShortNames[20] = {
+    "A", "B", "X", "Y", "Back", "Guide", "Start", "LS", "RS", "LB", "RB", "D Up", "D Down", "D Left", "D Right",
+    "Misc", "P1", "P2", "P3", "P4",
+};
+
+std::string RawJoystickName(int d)
+{
+    if (d >= 0 && d < 12)
+        return AxisNames[d];
+    switch (d) {
+    case 20: return "Up";
+    case 23: return "Left";
+    case 25: return "Right";
+    case 28: return "Down";
+    default: return std::to_string(d - 30);   // buttons 0..19 for d = 30..49
+    }
+}
+
+std::string PadInputName(int d, bool shortName)
+{
+    const char* name = "";
+    if (d >= 0 && d < 12)
+        name = shortName ? PadAxisShortNames[d] : PadAxisNames[d];
+    else if (d == 20 || d == 23 || d == 25 || d == 28) {
+        int dpad = d == 20 ? 11 : d == 28 ? 12 : d == 23 ? 13 : 14;   // the d-pad's own button names
+        name = shortName ? PadButtonShortNames[dpad] : PadButtonNames[dpad];
+    }
+    else if (d >= 30)
+        name = shortName ? PadButtonShortNames[d - 30] : PadButtonNames[d - 30];
+    return *name ? name : RawJoystickName(d);
+}
+
+bool IsStandardPadCode(int code)
+{
+    int j = code / 50 - 5;
+    return code >= 300 && j >= 1 && j < JoystickTableSize && JoystickTable[j].Standard == 1;
+}
+
 }  // namespace
 
 std::string InputName(int code)
@@ -43,15 +100,16 @@ std::string InputName(int code)
     if (code >= 112 && code <= 123)
         return "F" + std::to_string(code - 111);
 
-    // Anything else is read as a joystick input, without the joystick's number.
-    int d = code % 50;
-    if (d >= 0 && d < 12)
-        return AxisNames[d];
-    switch (d) {
-    case 20: return "Up";
-    case 23: return "Left";
-    case 25: return "Right";
-    case 28: return "Down";
-    default: return std::to_string(d - 30);   // buttons 0..19 for d = 30..49
-    }
+    // Anything else is read as a joystick input: a pad in the standard layout by its number and what
+    // its controls say, any other without the joystick's number.
+    if (IsStandardPadCode(code))
+        return "Pad" + std::to_string(code / 50 - 5) + " " + PadInputName(code % 50, false);
+    return RawJoystickName(code % 50);
+}
+
+std::string InputCellName(int code)
+{
+    if (IsStandardPadCode(code))
+        return "P" + std::to_string(code / 50 - 5) + " " + PadInputName(code % 50, true);
+    return InputName(code);
 }

@@ -57,7 +57,11 @@ extern SequencerStateData SequencerState;
 
 // ---- Song files and samples (song_file.cpp) -----------------------------------------
 void LoadMusicSamples();                                  // music/*.wav of the current folder; called by the game's asset load
-void LoadSong(const std::string& name, int seed, int tempo);  // music/NAME.ini; starts it if the file exists; seed -1 = clock
+// music/NAME.ini; starts it if the file exists and is a song; seed -1 = clock. A file over the caps
+// is refused: false, with a sentence in problem.
+bool LoadSong(const std::string& name, int seed, int tempo, std::string* problem = nullptr);
+constexpr size_t SongFileCap = 4 * 1024 * 1024;                       // bytes; a real song is a few kB
+constexpr size_t SongLineCap = size_t(SongMaxStringLength) + 64;      // a note string and its key
 float NoteRate(const std::string& letter);                // playback rate of one note letter, 0 for a rest
 float NoteRate(char letter);
 std::string StretchLine(const std::string& line);         // every character followed by one space

@@ -140,20 +140,40 @@ void LoadMusicSamples()
     }
 }
 
-void LoadSong(const std::string& name, int seed, int tempo)
+bool LoadSong(const std::string& name, int seed, int tempo, std::string* problem)
 {
     for (int s = 0; s < SongSectionCount; ++s) {
         SongPattern.count[s] = 0;
         SongPattern.stretch[s] = StretchAlways;
     }
     const std::string path = "music/" + name + ".ini";
-    if (!SysFileExists(path)) return;
+    if (!SysFileExists(path)) return false;
 
+    // Read within a cap, and refused whole when it is over the cap or holds a line longer than any
+    // note string can be: what cannot be a song costs neither the time nor the memory of reading it.
+    SysTextFile file = SysReadTextCapped(path, SongFileCap);
+    std::string refusal;
+    if (file.oversized) {
+        refusal = "larger than " + std::to_string(SongFileCap / (1024 * 1024)) + " MB";
+    } else {
+        SysForEachLine(file.text, [&](const std::string& line) {
+            if (line.size() > SongLineCap) refusal = "a line longer than " + std::to_string(SongLineCap) + " characters";
+            return refusal.empty();
+        });
+    }
+    if (!refusal.empty()) {
+        if (problem) *problem = "The song " + path + " was not played: " + refusal + ".";
+        return false;
+    }
     // A song file that exists but cannot be read (a folder, no permission) reads as one empty line.
-    std::vector<std::string> lines;
-    if (!SysReadLines(path, lines) || lines.empty()) lines.assign(1, std::string());
     int section = NoSection;
-    for (const std::string& line : lines) ReadSongLine(line, section);
-    lines.clear();
+    bool any = false;
+    SysForEachLine(file.readable ? file.text : std::string(), [&](const std::string& line) {
+        ReadSongLine(line, section);
+        any = true;
+        return true;
+    });
+    if (!any) ReadSongLine("", section);
     StartSong(seed, tempo);
+    return true;
 }

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "input.h"
@@ -22,6 +23,7 @@ int DisplayVirtualWidth, DisplayVirtualHeight;
 int PresentCount;
 
 static std::string WindowTitle;
+static std::string VideoStartError;   // why SDL's video layer did not start, when it did not
 static int IconWidth = 0, IconHeight = 0;
 static std::vector<Pixel> IconPixels;  // 0xAARRGGBB
 static int SelectedSlot = EngineOpenGL;
@@ -42,18 +44,52 @@ static const RenderBackend* BackendOfSlot(int slot)
 
 void PlatformStart()
 {
+    PlatformStartVideo();
+    PlatformStartAudio();
+}
+
+void PlatformStartAudio()
+{
+    SndStartUp(false);
+}
+
+void PlatformStartVideo()
+{
     PlatformIsHeadless = false;
     SysResetClock();
     // Without a desktop session bus, SDL's D-Bus connection would launch a bus daemon of its own
     // (slow, and it can stall start-up); tell D-Bus there is none instead.
     if (!getenv("DBUS_SESSION_BUS_ADDRESS")) setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK | SDL_INIT_EVENTS) != 0) {
-        fprintf(stderr, "SDL start failed: %s\n", SDL_GetError());
+    // The pad database named by SDL_GAMECONTROLLERCONFIG_FILE is read by the game itself, which
+    // checks it first (JoyAddMappings); SDL must not load it unchecked.
+    SDL_SetHintWithPriority(SDL_HINT_GAMECONTROLLERCONFIG_FILE, "", SDL_HINT_OVERRIDE);
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
+        VideoStartError = SDL_GetError();
         // Without video there is no window, but the events and joysticks may still work.
-        SDL_Init(SDL_INIT_JOYSTICK | SDL_INIT_EVENTS);
+        SDL_Init(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
     }
     InOpenJoysticks();
-    SndStartUp(false);
+}
+
+bool VidCanOpenWindows(std::string& problem)
+{
+    if (PlatformIsHeadless)
+        return true;
+    // Without a display SDL falls back to drawing off screen: the game would run unseen.
+    const char* driver = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetCurrentVideoDriver() : nullptr;
+    const char* asked = getenv("SDL_VIDEODRIVER");
+    bool offscreen = driver && (strcmp(driver, "offscreen") == 0 || strcmp(driver, "dummy") == 0);
+    if (driver && !(offscreen && !(asked && *asked)))
+        return true;
+    const char* display = getenv("DISPLAY");
+    const char* wayland = getenv("WAYLAND_DISPLAY");
+    if ((!display || !*display) && (!wayland || !*wayland))
+        problem = "There is no display to open the game's window on (DISPLAY is not set): start it from a desktop session.";
+    else
+        problem = std::string("The display ") + (display && *display ? display : wayland) +
+                  " cannot be opened" + (VideoStartError.empty() ? "" : " (" + VideoStartError + ")") +
+                  ": start the game from a desktop session.";
+    return false;
 }
 
 void VidSetTitle(const std::string& title)

@@ -20,6 +20,10 @@ struct VidRect {
 };
 
 void PlatformStart();                                   // once, first thing at start-up: video, audio, joystick layers
+void PlatformStartVideo();                              // the first half of PlatformStart: video, events, joysticks
+void PlatformStartAudio();                              // the second half: the audio layer
+// Whether a real window can be shown (not merely an off-screen one); false with a sentence for the player.
+bool VidCanOpenWindows(std::string& problem);
 void VidSetTitle(const std::string& title);             // window title, also for windows opened later
 void VidSetIcon(const std::string& pngPath);            // window icon from a PNG, also for later windows; a bad file leaves none
 int VidModeCount();                                     // number of display modes the machine offers

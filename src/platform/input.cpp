@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cctype>
 
 #include "platform_internal.h"
 #include "platform_state.h"
@@ -28,6 +29,7 @@ JoyPort JoyPorts[JoystickPortCount];
 int JoyPortCount;
 
 static bool Pumping;  // guards against an input script that queries input itself
+static void InHandleJoystickEvent(const SDL_Event& e);
 
 // Windows virtual-key codes of the keys whose SDL keycode does not give them directly
 constexpr int VkShift = 16, VkControl = 17, VkAlt = 18;
@@ -239,6 +241,10 @@ static void HandleEvent(const SDL_Event& e)
         MousePixelY = float(e.button.y);
         break;
     }
+    case SDL_JOYDEVICEADDED:
+    case SDL_JOYDEVICEREMOVED:
+        InHandleJoystickEvent(e);
+        break;
     default:
         break;
     }
@@ -256,6 +262,13 @@ void InPump()
     if (PlatformIsHeadless) {
         if (TestInputScript)
             TestInputScript(now);
+        // A test may plug SDL's virtual pads into the headless game: only their events are read.
+        if (JoySdlInHeadless) {
+            SDL_Event e;
+            while (SDL_PollEvent(&e))
+                if (e.type == SDL_JOYDEVICEADDED || e.type == SDL_JOYDEVICEREMOVED)
+                    InHandleJoystickEvent(e);
+        }
     } else if (SDL_WasInit(SDL_INIT_EVENTS)) {
         SDL_Event e;
         while (SDL_PollEvent(&e))
@@ -310,7 +323,7 @@ int InGetChar()
 void InFlushKeys()
 {
     InPumpIfDue();
-    std::fill(std::begin(KeyHeld), std::end(KeyHeld), false);
+    // What is held stays held: a screen that waits for its opening key's release must still see it.
     std::fill(std::begin(KeyHits), std::end(KeyHits), 0);
     TypedCharHead = TypedCharCount = 0;
 }
@@ -382,35 +395,263 @@ void InHidePointer()
 }
 
 // ---- Joysticks ---------------------------------------------------------------------------------
+// A pad SDL's game-controller layer knows is read through it, in the standard layout: X and Y the left
+// stick, Z and R the right stick, U and V the left and right triggers, the hat the d-pad, and button b
+// the controller's button b (A, B, X, Y, Back, Guide, Start, the stick clicks, the shoulders ...), so a
+// number means the same control on every known pad. Any other joystick is read raw.
 
-void InOpenJoysticks()
+int JoyChangeCount;
+bool JoySdlInHeadless;
+
+namespace {
+
+// The d-pad is read as the hat; its four buttons are left out of the standard mask.
+constexpr unsigned StandardButtonMask = 0x1F87FFu;   // buttons 0..10 and 15..20 where the pad has them
+constexpr size_t MappingLineCap = 4096;              // a longer line is no mapping
+
+const SDL_GameControllerAxis StandardAxes[JoyAxisCount] = {
+    SDL_CONTROLLER_AXIS_LEFTX, SDL_CONTROLLER_AXIS_LEFTY, SDL_CONTROLLER_AXIS_RIGHTX,
+    SDL_CONTROLLER_AXIS_RIGHTY, SDL_CONTROLLER_AXIS_TRIGGERLEFT, SDL_CONTROLLER_AXIS_TRIGGERRIGHT,
+};
+
+std::string GuidText(SDL_JoystickGUID guid)
 {
-    JoyPortCount = 0;
-    int found = SDL_NumJoysticks();
-    for (int i = 0; i < found && JoyPortCount < JoystickPortCount; i++) {
-        SDL_Joystick* device = SDL_JoystickOpen(i);
-        if (!device)
-            continue;
-        JoyPort& port = JoyPorts[JoyPortCount++];
-        port = JoyPort{};
-        port.device = device;
+    char text[33];
+    SDL_JoystickGetGUIDString(guid, text, sizeof text);
+    return text;
+}
+
+void ClosePort(JoyPort& port)
+{
+    if (port.controller)
+        SDL_GameControllerClose(static_cast<SDL_GameController*>(port.controller));
+    else if (port.device)
+        SDL_JoystickClose(static_cast<SDL_Joystick*>(port.device));
+    port.controller = nullptr;
+    port.device = nullptr;
+    port.instance = -1;
+    port.attached = false;
+}
+
+// Opens SDL's device at this index into the port: as a game controller when SDL knows a mapping for
+// it, else as a raw joystick. False when SDL cannot open it.
+bool OpenIntoPort(JoyPort& port, int deviceIndex)
+{
+    SDL_GameController* controller = nullptr;
+    SDL_Joystick* device = nullptr;
+    if (SDL_IsGameController(deviceIndex)) {
+        controller = SDL_GameControllerOpen(deviceIndex);
+        if (controller)
+            device = SDL_GameControllerGetJoystick(controller);
+    }
+    if (!device)
+        device = SDL_JoystickOpen(deviceIndex);
+    if (!device)
+        return false;
+    port.device = device;
+    port.controller = controller;
+    port.instance = SDL_JoystickInstanceID(device);
+    port.guid = GuidText(SDL_JoystickGetGUID(device));
+    port.attached = true;
+    port.standard = controller != nullptr;
+    port.axes[0] = port.axes[1] = port.axes[2] = port.axes[3] = port.axes[4] = port.axes[5] = 0;
+    port.hat = -1;
+    port.buttons = 0;
+    if (controller) {
+        const char* name = SDL_GameControllerName(controller);
+        port.name = name ? name : "";
+        port.buttonMask = 0;
+        for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX && b < 31; b++)
+            if ((StandardButtonMask >> b & 1) &&
+                SDL_GameControllerHasButton(controller, static_cast<SDL_GameControllerButton>(b)))
+                port.buttonMask |= 1 << b;
+        port.hasHat = SDL_GameControllerHasButton(controller, SDL_CONTROLLER_BUTTON_DPAD_UP) != SDL_FALSE;
+    } else {
         const char* name = SDL_JoystickName(device);
         port.name = name ? name : "";
         int buttons = std::min(SDL_JoystickNumButtons(device), 31);
         port.buttonMask = buttons > 0 ? int((1u << buttons) - 1) : 0;
         port.hasHat = SDL_JoystickNumHats(device) > 0;
     }
+    return true;
 }
 
-static JoyPort* Port(int port)
+bool InstanceIsOpen(SDL_JoystickID instance)
+{
+    for (int p = 0; p < JoyPortCount; p++)
+        if (JoyPorts[p].attached && JoyPorts[p].instance == instance)
+            return true;
+    return false;
+}
+
+// Gives every device SDL lists that has no port yet a port of its own. Runs at start and on every
+// device event, so the order of SDL's events (an addition seen after the device is gone, the
+// additions SDL reports for the pads already there at start) does not matter.
+void AdoptJoysticks()
+{
+    int found = SDL_NumJoysticks();
+    for (int i = 0; i < found; i++) {
+        SDL_JoystickID instance = SDL_JoystickGetDeviceInstanceID(i);
+        if (instance < 0 || InstanceIsOpen(instance))
+            continue;
+        int p = InClaimJoyPort(GuidText(SDL_JoystickGetDeviceGUID(i)));
+        if (p < 0)
+            return;   // four pads in use: the others stay closed until one leaves
+        if (!OpenIntoPort(JoyPorts[p], i))
+            continue;
+        JoyPortCount = std::max(JoyPortCount, p + 1);
+        JoyChangeCount++;
+    }
+}
+
+void DropJoystick(SDL_JoystickID instance)
+{
+    for (int p = 0; p < JoyPortCount; p++) {
+        if (JoyPorts[p].attached && JoyPorts[p].instance == instance) {
+            ClosePort(JoyPorts[p]);
+            JoyChangeCount++;
+            // A pad left closed for want of a port may take this one.
+            AdoptJoysticks();
+            return;
+        }
+    }
+}
+
+JoyPort* Port(int port)
 {
     InPumpIfDue();
-    return port >= 0 && port < JoyPortCount ? &JoyPorts[port] : nullptr;
+    return port >= 0 && port < JoyPortCount && JoyPorts[port].attached ? &JoyPorts[port] : nullptr;
+}
+
+// One line of a mapping database: a comment, an empty line, or "GUID,name,mapping,..." in printable
+// text (a name may hold UTF-8).
+bool MappingLineIsSound(const std::string& line)
+{
+    if (line.empty() || line[0] == '#')
+        return true;
+    if (line.size() > MappingLineCap)
+        return false;
+    for (unsigned char c : line)
+        if (c < 0x20 || c == 0x7F)
+            return false;
+    size_t firstComma = line.find(',');
+    if (firstComma != 32 && !(firstComma == 6 && line.compare(0, 6, "xinput") == 0))
+        return false;
+    for (size_t i = 0; i < firstComma && firstComma == 32; i++)
+        if (!std::isxdigit(static_cast<unsigned char>(line[i])))
+            return false;
+    size_t secondComma = line.find(',', firstComma + 1);
+    if (secondComma == std::string::npos)
+        return false;
+    return line.find(':', secondComma) != std::string::npos;
+}
+
+}  // namespace
+
+int InClaimJoyPort(const std::string& guid)
+{
+    // The same pad coming back: its old number.
+    for (int p = 0; p < JoyPortCount; p++)
+        if (!JoyPorts[p].attached && !guid.empty() && JoyPorts[p].guid == guid)
+            return p;
+    // Else the first number no pad has had, then the first whose pad is away.
+    for (int p = 0; p < JoystickPortCount; p++)
+        if (p >= JoyPortCount || (JoyPorts[p].guid.empty() && !JoyPorts[p].attached))
+            return p;
+    for (int p = 0; p < JoyPortCount; p++)
+        if (!JoyPorts[p].attached)
+            return p;
+    return -1;
+}
+
+void InOpenJoysticks()
+{
+    for (int p = 0; p < JoyPortCount; p++)
+        ClosePort(JoyPorts[p]);
+    JoyPortCount = 0;
+    AdoptJoysticks();
+}
+
+static void InHandleJoystickEvent(const SDL_Event& e)
+{
+    if (e.type == SDL_JOYDEVICEADDED)
+        AdoptJoysticks();
+    else if (e.type == SDL_JOYDEVICEREMOVED)
+        DropJoystick(e.jdevice.which);
+}
+
+int JoyAddMappings(const std::string& text, std::string& problem)
+{
+    size_t lineStart = 0;
+    int lineNumber = 0;
+    while (lineStart < text.size()) {
+        size_t end = text.find('\n', lineStart);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(lineStart, end - lineStart);
+        lineNumber++;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (!MappingLineIsSound(line)) {
+            problem = "line " + std::to_string(lineNumber) + " is no mapping";
+            return -1;
+        }
+        lineStart = end + 1;
+    }
+    if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER)) {
+        problem = "no game-controller layer";
+        return -1;
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(text.data(), int(text.size()));
+    int added = rw ? SDL_GameControllerAddMappingsFromRW(rw, 1) : -1;
+    if (added < 0) {
+        const char* why = SDL_GetError();
+        problem = why && *why ? why : "refused";
+        return -1;
+    }
+    // Pads already open that SDL knows now are opened again in the standard layout, in their own ports.
+    for (int p = 0; p < JoyPortCount; p++) {
+        JoyPort& port = JoyPorts[p];
+        if (!port.attached || port.standard || !port.device)
+            continue;
+        SDL_JoystickID instance = port.instance;
+        for (int i = 0; i < SDL_NumJoysticks(); i++) {
+            if (SDL_JoystickGetDeviceInstanceID(i) != instance || !SDL_IsGameController(i))
+                continue;
+            ClosePort(port);
+            OpenIntoPort(port, i);
+            JoyChangeCount++;
+            break;
+        }
+    }
+    return added;
 }
 
 int JoyCount()
 {
+    InPumpIfDue();
     return JoyPortCount;
+}
+
+int JoyChanges()
+{
+    InPumpIfDue();
+    return JoyChangeCount;
+}
+
+bool JoyAttached(int port)
+{
+    return port >= 0 && port < JoyPortCount && JoyPorts[port].attached;
+}
+
+bool JoyStandard(int port)
+{
+    return port >= 0 && port < JoyPortCount && JoyPorts[port].standard;
+}
+
+std::string JoyGuid(int port)
+{
+    return port >= 0 && port < JoyPortCount ? JoyPorts[port].guid : "";
 }
 
 std::string JoyName(int port)
@@ -430,20 +671,18 @@ float JoyAxis(int port, int axis)
         return 0;
     if (!p->device)
         return p->axes[axis];
+    if (p->controller)
+        return std::clamp(SDL_GameControllerGetAxis(static_cast<SDL_GameController*>(p->controller),
+                                                    StandardAxes[axis]) / 32767.0f, -1.0f, 1.0f);
     SDL_Joystick* device = static_cast<SDL_Joystick*>(p->device);
     if (axis >= SDL_JoystickNumAxes(device))
         return 0;
     return std::clamp(SDL_JoystickGetAxis(device, axis) / 32767.0f, -1.0f, 1.0f);
 }
 
-float JoyHat(int port)
+static float HatOf(Uint8 hat)
 {
-    JoyPort* p = Port(port);
-    if (!p || !p->hasHat)
-        return -1;
-    if (!p->device)
-        return p->hat;
-    switch (SDL_JoystickGetHat(static_cast<SDL_Joystick*>(p->device), 0)) {
+    switch (hat) {
     case SDL_HAT_UP: return 0.0f;
     case SDL_HAT_RIGHTUP: return 0.125f;
     case SDL_HAT_RIGHT: return 0.25f;
@@ -456,6 +695,25 @@ float JoyHat(int port)
     }
 }
 
+float JoyHat(int port)
+{
+    JoyPort* p = Port(port);
+    if (!p || !p->hasHat)
+        return -1;
+    if (!p->device)
+        return p->hat;
+    if (p->controller) {
+        SDL_GameController* c = static_cast<SDL_GameController*>(p->controller);
+        Uint8 hat = 0;
+        if (SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_UP)) hat |= SDL_HAT_UP;
+        if (SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_DOWN)) hat |= SDL_HAT_DOWN;
+        if (SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_LEFT)) hat |= SDL_HAT_LEFT;
+        if (SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_RIGHT)) hat |= SDL_HAT_RIGHT;
+        return HatOf(hat);
+    }
+    return HatOf(SDL_JoystickGetHat(static_cast<SDL_Joystick*>(p->device), 0));
+}
+
 bool JoyButton(int port, int button)
 {
     JoyPort* p = Port(port);
@@ -463,5 +721,8 @@ bool JoyButton(int port, int button)
         return false;
     if (!p->device)
         return (p->buttons >> button) & 1;
+    if (p->controller)
+        return SDL_GameControllerGetButton(static_cast<SDL_GameController*>(p->controller),
+                                           static_cast<SDL_GameControllerButton>(button)) != 0;
     return SDL_JoystickGetButton(static_cast<SDL_Joystick*>(p->device), button) != 0;
 }

@@ -10,7 +10,7 @@ void InPump();                       // reads pending window events now
 bool InKeyDown(int key);             // held now
 int InKeyHit(int key);               // presses since the last InKeyHit of that key; clears them
 int InGetChar();                     // next typed character (Latin-1 code), 0 when none
-void InFlushKeys();                  // forgets held keys, hits and typed characters
+void InFlushKeys();                  // forgets key hits and typed characters; held keys stay held
 float InMouseX();                    // pointer position in virtual units
 float InMouseY();
 bool InMouseDown(int button);        // 1 left, 2 right, 3 middle
@@ -26,11 +26,28 @@ constexpr int KeyLeft = 37, KeyUp = 38, KeyRight = 39, KeyDown = 40;
 constexpr int KeyF4 = 115, KeyF11 = 122, KeyF12 = 123;
 constexpr int KeyLeftAlt = 164, KeyRightAlt = 165;
 
-// Joysticks, addressed by port 0..JoyCount()-1
+// Joysticks, addressed by port 0..JoyCount()-1. A pad plugged in while the game runs takes the first
+// port no pad has had (then the first whose pad is away); a pad that comes back (same GUID) gets its
+// old port. At most four ports; a port keeps its pad's name and GUID while the pad is away, and reads
+// as centred and released then.
+// A pad SDL's game-controller layer knows reads in the standard layout (JoyStandard): the axes, the
+// hat and the buttons below mean the same control on every such pad. Other joysticks read raw.
 constexpr int JoyAxisX = 0, JoyAxisY = 1, JoyAxisZ = 2, JoyAxisR = 3, JoyAxisU = 4, JoyAxisV = 5;
-int JoyCount();
+// Standard layout: X, Y left stick; Z, R right stick; U, V left and right trigger (0 at rest); hat d-pad.
+constexpr int PadA = 0, PadB = 1, PadX = 2, PadY = 3, PadBack = 4, PadGuide = 5, PadStart = 6;
+constexpr int PadLeftStick = 7, PadRightStick = 8, PadLeftShoulder = 9, PadRightShoulder = 10;
+constexpr int PadMisc = 15, PadPaddle1 = 16, PadTouchpad = 20;   // buttons 11..14 (the d-pad) are the hat
+int JoyCount();                      // ports used so far, attached or not
+int JoyChanges();                    // moves whenever a pad is attached or removed
+bool JoyAttached(int port);
+bool JoyStandard(int port);          // read in the standard layout
+std::string JoyGuid(int port);       // SDL's GUID of the port's pad as 32 hex digits
 std::string JoyName(int port);       // product name
 int JoyButtonMask(int port);         // bit b set when button b exists
 float JoyAxis(int port, int axis);   // -1..1, 0 for an axis the joystick lacks
 float JoyHat(int port);              // fraction of a clockwise turn from up (0, 0.25 ...), -1 centred or absent
 bool JoyButton(int port, int button);
+// Adds the pad mappings of a database text in the community format ("GUID,name,a:b0,..." lines, # for
+// comments) to the game-controller layer; pads already open that it names switch to the standard
+// layout. Returns the number added, or -1 with problem set when the text is damaged (nothing added).
+int JoyAddMappings(const std::string& text, std::string& problem);

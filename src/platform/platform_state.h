@@ -11,7 +11,7 @@ struct SDL_Window;
 
 constexpr int KeyCodeCount = 256;        // Windows virtual-key codes 0..255
 constexpr int MouseButtonCount = 4;      // 1 left, 2 right, 3 middle (entry 0 unused)
-constexpr int JoystickPortCount = 8;     // ports the platform opens at most
+constexpr int JoystickPortCount = 4;     // pads the platform keeps a number for; more are left closed
 constexpr int JoyAxisCount = 6;          // X, Y, Z, R, U, V
 constexpr int TypedCharQueueSize = 256;  // typed characters waiting to be read
 constexpr int LogFileCount = 8;          // log files open at once
@@ -54,18 +54,26 @@ extern bool KeyStale[KeyCodeCount];                          // held when the di
 extern bool MouseStale[MouseButtonCount];
 extern int LastPumpClock;
 
-// Joysticks: opened SDL joysticks on the real platform, scripted values on the headless one
+// Joysticks: opened SDL joysticks on the real platform, scripted values on the headless one. A port
+// keeps its pad's GUID after the pad is unplugged, so the same pad plugged in again gets it back.
 struct JoyPort {
     std::string name;
+    std::string guid;           // SDL's device GUID as text; empty for a port never used
     int buttonMask = 0;
     bool hasHat = false;
+    bool attached = false;
+    bool standard = false;      // read through SDL's game-controller layer, in the standard layout
     float axes[JoyAxisCount] = {};
     float hat = -1;
     unsigned buttons = 0;       // headless: held buttons, bit b for button b
     void* device = nullptr;     // SDL_Joystick* on the real platform
+    void* controller = nullptr; // SDL_GameController* for a standard pad
+    int instance = -1;          // SDL's instance id while attached
 };
 extern JoyPort JoyPorts[JoystickPortCount];
-extern int JoyPortCount;
+extern int JoyPortCount;                                    // ports ever used: the highest + 1
+extern int JoyChangeCount;                                   // pads attached and removed so far
+extern bool JoySdlInHeadless;                                // headless: SDL's joystick layer is pumped too
 
 // ---- Calls between the platform parts ----------------------------------------------------------
 void InPressKey(int key, bool repeat);      // a key went down (repeat: the keyboard's auto-repeat)
@@ -74,6 +82,7 @@ void InQueueChar(int ch);                   // a typed Latin-1 character
 void InPumpIfDue();                        // what every input query does first
 void InClearHeld();                         // forgets held keys and mouse buttons (display opened or closed); the
                                             // ones held stay ignored until they are released
-void InOpenJoysticks();                     // real platform: opens every joystick SDL finds
+void InOpenJoysticks();                     // opens every joystick SDL finds (hot-plugged ones follow by events)
+int InClaimJoyPort(const std::string& guid); // the port a pad with this GUID gets, or -1 when all four are in use
 void SysResetClock();                       // the clock's zero is now
 void SysCloseAllLogs();

@@ -8,6 +8,7 @@
 #include <malloc.h>
 #include <pwd.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -785,7 +786,12 @@ bool SysFindTrees(const std::string& userFolder, GameTrees& trees, std::string& 
         trees.data = Canonical(installed);
     } else if (!program.empty() && IsFolder(program + "/Files")) {
         trees.data = Canonical(program + "/Files");   // the build folder: writes stay beside the program
-        return !trees.data.empty();
+        if (trees.data.empty())
+            return false;
+        if (access(trees.data.c_str(), W_OK) == 0)
+            return true;
+        trees.dataReadOnly = true;   // a folder the player may not write: keep their files at home
+
     } else {
         problem = "The game's data folder was not found: neither " + Tidy(installed) + " nor " + program +
                   "/Files exists. Reinstall the game, or name its data folder in " + DataTreeVariable + ".";
@@ -845,6 +851,19 @@ bool SysUseTrees(const GameTrees& trees, std::string& problem)
     }
     Trees = chosen;
     return true;
+}
+
+SysLockResult SysLockFile(const std::string& name)
+{
+    int fd = open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return SysLockResult::Unavailable;
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        bool busy = errno == EWOULDBLOCK;
+        close(fd);
+        return busy ? SysLockResult::Busy : SysLockResult::Unavailable;
+    }
+    return SysLockResult::Locked;   // the descriptor stays open: the lock lives as long as the process
 }
 
 // The message broken into lines of about 60 characters at spaces, since a message box does not wrap

@@ -74,6 +74,7 @@ int SysCollectMemory();                           // one collection pass; the nu
 struct GameTrees {
     std::string data;   // absolute folder of the data tree
     std::string user;   // absolute folder of the per-user tree; empty: the game writes into the data tree
+    bool dataReadOnly = false;   // the build folder's data tree cannot be written: the user tree is used
 };
 
 // The environment variable that names another data tree (which then gets a user tree too).
@@ -83,7 +84,8 @@ const char* SysInstalledDataFromProgram();
 
 // Finds the trees: $VODOD_PILKO_DATA, else the installed data tree relative to the program, else the
 // Files/ beside the program. The user tree is $XDG_DATA_HOME/<userFolder>/ (default
-// ~/.local/share/<userFolder>/). False, with a sentence for the player, when no data tree is found.
+// ~/.local/share/<userFolder>/). A build folder's Files/ that cannot be written gets the user tree too
+// (dataReadOnly). False, with a sentence for the player, when no data tree is found.
 bool SysFindTrees(const std::string& userFolder, GameTrees& trees, std::string& problem);
 // Whether the data tree holds these folders and they can be read; false names the first that cannot.
 bool SysCheckDataTree(const std::string& data, const std::vector<std::string>& folders, std::string& problem);
@@ -96,6 +98,12 @@ bool SysEnterTreeRoot();                          // back to the root of the tre
 // Where a relative path is read from: the user tree when the file is there, else the data tree.
 // Absolute paths and paths outside the trees come back unchanged.
 std::string SysReadPath(const std::string& path);
+
+// Takes an exclusive lock on a file of that name in the current folder (made if missing), held until
+// the process ends, however it ends: a crashed game leaves no stale lock. Busy when another process
+// holds it; Unavailable when the file cannot be made (a folder that cannot be written).
+enum class SysLockResult { Locked, Busy, Unavailable };
+SysLockResult SysLockFile(const std::string& name);
 
 // Ends the program before anything was written: the message on stderr and in a message box, exit 1.
 [[noreturn]] void SysFatal(const std::string& title, const std::string& message);

@@ -1,6 +1,8 @@
 // test_platform.cpp -- the headless platform for tests: virtual clock, scripted input, memory display
 #include "test_platform.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 
 #include "input.h"
@@ -241,7 +243,125 @@ int TestAddJoystick(const std::string& name, int buttonMask, bool hasHat)
     port.name = name;
     port.buttonMask = buttonMask;
     port.hasHat = hasHat;
+    port.attached = true;
+    JoyChangeCount++;
     return JoyPortCount++;
+}
+
+// Every scripted port is forgotten, as at a fresh start; SDL's ports stay for InOpenJoysticks.
+static void ForgetScriptedPads()
+{
+    for (int p = 0; p < JoyPortCount; p++)
+        if (!JoyPorts[p].device)
+            JoyPorts[p] = JoyPort{};
+    while (JoyPortCount > 0 && JoyPorts[JoyPortCount - 1].guid.empty() && !JoyPorts[JoyPortCount - 1].attached)
+        JoyPortCount--;
+    JoyChangeCount++;
+}
+
+// ---- SDL's virtual pads in the headless game -----------------------------------------------------
+
+namespace {
+
+struct VirtualPad {
+    SDL_JoystickID instance;
+    SDL_Joystick* handle;   // the test's own handle, for setting the pad's state
+};
+std::vector<VirtualPad> VirtualPads;
+
+int DeviceIndexOf(SDL_JoystickID instance)
+{
+    for (int i = 0; i < SDL_NumJoysticks(); i++)
+        if (SDL_JoystickGetDeviceInstanceID(i) == instance)
+            return i;
+    return -1;
+}
+
+SDL_Joystick* VirtualHandle(int instance)
+{
+    for (const VirtualPad& pad : VirtualPads)
+        if (pad.instance == instance)
+            return pad.handle;
+    return nullptr;
+}
+
+}  // namespace
+
+bool TestUseSdlJoysticks()
+{
+    if (!JoySdlInHeadless) {
+        SDL_SetHintWithPriority(SDL_HINT_GAMECONTROLLERCONFIG_FILE, "", SDL_HINT_OVERRIDE);
+        if (SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0)
+            return false;
+        JoySdlInHeadless = true;
+    }
+    ForgetScriptedPads();
+    InOpenJoysticks();
+    return true;
+}
+
+int TestAttachVirtualPad(const std::string& name, bool gameController, int vendor, int product)
+{
+    SDL_VirtualJoystickDesc desc;
+    SDL_zero(desc);
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = gameController ? SDL_JOYSTICK_TYPE_GAMECONTROLLER : SDL_JOYSTICK_TYPE_UNKNOWN;
+    desc.naxes = 6;
+    desc.nbuttons = gameController ? SDL_CONTROLLER_BUTTON_MAX : 12;
+    desc.nhats = gameController ? 0 : 1;
+    desc.vendor_id = Uint16(vendor);
+    desc.product_id = Uint16(product);
+    desc.name = name.c_str();
+    int index = SDL_JoystickAttachVirtualEx(&desc);
+    if (index < 0)
+        return -1;
+    SDL_Joystick* handle = SDL_JoystickOpen(index);
+    if (!handle)
+        return -1;
+    VirtualPads.push_back({SDL_JoystickInstanceID(handle), handle});
+    return SDL_JoystickInstanceID(handle);
+}
+
+void TestDetachVirtualPad(int instance)
+{
+    for (size_t i = 0; i < VirtualPads.size(); i++) {
+        if (VirtualPads[i].instance != instance)
+            continue;
+        SDL_JoystickClose(VirtualPads[i].handle);
+        VirtualPads.erase(VirtualPads.begin() + long(i));
+        int index = DeviceIndexOf(instance);
+        if (index >= 0)
+            SDL_JoystickDetachVirtual(index);
+        return;
+    }
+}
+
+std::string TestVirtualPadGuid(int instance)
+{
+    SDL_Joystick* handle = VirtualHandle(instance);
+    if (!handle)
+        return "";
+    char text[33];
+    SDL_JoystickGetGUIDString(SDL_JoystickGetGUID(handle), text, sizeof text);
+    return text;
+}
+
+void TestVirtualPadButton(int instance, int button, bool down)
+{
+    if (SDL_Joystick* handle = VirtualHandle(instance))
+        SDL_JoystickSetVirtualButton(handle, button, down ? 1 : 0);
+}
+
+void TestVirtualPadAxis(int instance, int axis, int value)
+{
+    if (SDL_Joystick* handle = VirtualHandle(instance))
+        SDL_JoystickSetVirtualAxis(handle, axis, Sint16(std::clamp(value, -32768, 32767)));
+}
+
+void TestVirtualPadHat(int instance, int sdlHat)
+{
+    if (SDL_Joystick* handle = VirtualHandle(instance))
+        SDL_JoystickSetVirtualHat(handle, 0, Uint8(sdlHat));
 }
 
 void TestJoyAxis(int port, int axis, float value)

@@ -47,6 +47,19 @@ void TestJoyAxis(int port, int axis, float value);
 void TestJoyHat(int port, float hat);
 void TestJoyButton(int port, int button, bool down);
 
+// SDL's own joystick and game-controller layers in the headless game: their device events are read on
+// every input pump, so SDL's virtual pads are attached, read and removed by the real code. Starts the
+// layers (false when SDL cannot) and forgets the scripted pads.
+bool TestUseSdlJoysticks();
+// A virtual pad: a game controller SDL knows by its type (the standard button and axis order), or an
+// unknown joystick with 6 axes, 12 buttons and a hat. Returns SDL's instance id, -1 on failure.
+int TestAttachVirtualPad(const std::string& name, bool gameController, int vendor, int product);
+void TestDetachVirtualPad(int instance);
+std::string TestVirtualPadGuid(int instance);
+void TestVirtualPadButton(int instance, int button, bool down);   // raw button numbers of the device
+void TestVirtualPadAxis(int instance, int axis, int value);       // -32768..32767
+void TestVirtualPadHat(int instance, int sdlHat);                 // SDL_HAT_* bits: 1 up, 2 right, 4 down, 8 left
+
 // Audio: every call of the audio layer on the silent back end, in order
 struct TestSoundCall {
     std::string op;     // "load", "alloc", "cue", "resume", "stop", "volume", "pan", "rate"

@@ -12,6 +12,7 @@
 #include "frame/frame_routine.h"
 #include "frame/text_fit.h"
 #include "frame/tunnel.h"
+#include "input/controls.h"
 #include "platform/input.h"
 #include "platform/render.h"
 #include "platform/system.h"
@@ -25,7 +26,7 @@ constexpr int SideMargin = 20;
 // The press that ended the run (or confirmed the name) must not act again.
 void WaitForRelease()
 {
-    while (InKeyDown(KeyEscape) || InKeyDown(KeyReturn) || InMouseDown(1)) {
+    while (InKeyDown(KeyEscape) || InKeyDown(KeyReturn) || InMouseDown(1) || PadMenuButtonsDown()) {
         SysSleep(5);
         LeaveIfQuitRequested();
     }
@@ -88,7 +89,8 @@ bool NameEntryFrame(NameEntryState& state)
     GfxSetFont(FontTable[7]);
     DrawOutlined("Press Return to confirm", left, middle + 90, width, 44, 1, 1, 255, 255, 255);
 
-    bool confirmed = InKeyHit(KeyReturn) > 0 || InMouseDown(1) || InKeyDown(KeyEscape);
+    // A pad's A, B or Start confirms too, so a run played with a pad alone ends with its last name.
+    bool confirmed = InKeyHit(KeyReturn) > 0 || InMouseDown(1) || InKeyDown(KeyEscape) || PadMenuButtonsDown();
     // Characters typed before the confirmation still wait in the queue on a slow frame: none is lost.
     if (confirmed)
         while (int ch = InGetChar()) AddTypedChar(ch);

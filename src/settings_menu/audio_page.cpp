@@ -14,21 +14,28 @@ namespace {
 // The audio area's texts keep inside the window's right edge.
 constexpr float AudioTextWidth = 276;
 
+// Each pad by its number, as the bindings name it; a pad that was unplugged keeps its line, in grey.
+std::string JoystickLine(int j, const JoystickInfo& joy)
+{
+    std::string line = std::to_string(j) + ": " + joy.Name;
+    return joy.Attached == 1 ? line : line + " (unplugged)";
+}
+
 void JoystickList(int x, int y)
 {
+    SyncJoysticks();   // pads plugged in or out show at once
     for (int j = 1; j <= JoystickCount && j < JoystickTableSize; j++) {
         JoystickInfo& joy = JoystickTable[j];
         // Yellow while button 0 is held, whether the pad counts or not; a switched-off pad is dimmed.
         bool pressed = JoyButton(j - 1, 0);
-        SetDrawColour(pressed ? 255 : 80, 255, 80, 1);
-        if (joy.Enabled == 0) {
-            SetDrawColour(pressed ? 255 : 80, 255, 80, 0.2f);
-        }
-        if (MouseOver(x, y, static_cast<int>(PanelTextWidth(joy.Name, AudioTextWidth, 15)), 14) && MouseClicked1 != 0) {
+        float green = joy.Attached == 1 ? 255 : 160, other = joy.Attached == 1 ? 80 : 160;
+        SetDrawColour(pressed ? 255 : other, green, other, joy.Enabled == 0 ? 0.2f : 1.0f);
+        const std::string line = JoystickLine(j, joy);
+        if (MouseOver(x, y, static_cast<int>(PanelTextWidth(line, AudioTextWidth, 15)), 14) && MouseClicked1 != 0) {
             MouseClicked1 = 0;
             joy.Enabled = 1 - joy.Enabled;
         }
-        DrawPanelText(joy.Name, static_cast<float>(x), static_cast<float>(y), AudioTextWidth, 15, 0, 0);
+        DrawPanelText(line, static_cast<float>(x), static_cast<float>(y), AudioTextWidth, 15, 0, 0);
         y += 15;
     }
 }

@@ -102,18 +102,18 @@ void BindingCell(int entry, int x, int y)
         DrawName("?!", centreX, centreY, nameWidth, NameHeight);
     } else if (before >= 9 && before <= 254) {
         DrawCellIcon(FrameKey, x, y, lit);
-        DrawName(InputName(now), centreX, centreY, nameWidth, NameHeight);
+        DrawName(InputCellName(now), centreX, centreY, nameWidth, NameHeight);
     } else if (before >= 300) {
         int d = before % 50;
         if (d <= 11) {
             DrawCellIcon(FrameAxis, x, y, lit);
-            DrawName(InputName(now), x, y, CornerNameWidth, CornerNameHeight);
+            DrawName(InputCellName(now), x, y, CornerNameWidth, CornerNameHeight);
         } else if (d >= 20 && d <= 29) {
             DrawCellIcon(FrameHat, x, y, lit);
-            DrawName(InputName(now), x, y, CornerNameWidth, CornerNameHeight);
+            DrawName(InputCellName(now), x, y, CornerNameWidth, CornerNameHeight);
         } else if (d >= 30) {
             DrawCellIcon(FrameButton, x, y, lit);
-            DrawName(InputName(now), centreX, centreY, nameWidth, NameHeight);
+            DrawName(InputCellName(now), centreX, centreY, nameWidth, NameHeight);
         }
     }
 }

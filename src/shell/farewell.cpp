@@ -1,6 +1,9 @@
 // farewell.cpp -- saves everything, shows the thank-you window until any input, and ends the program
 #include "shell/farewell.h"
 
+#include <cstdio>
+#include <string>
+
 #include "frame/draw_helpers.h"
 #include "frame/frame_routine.h"
 #include "frame/text_fit.h"
@@ -13,12 +16,15 @@
 #include "shell/common_assets.h"
 #include "shell/display_setup.h"
 #include "shell/setup_file.h"
+#include "shell/startup.h"
 #include "util/debug_log.h"
 #include "util/game_identity.h"
+#include "util/player_file.h"
 
 namespace {
 
 constexpr int FarewellWidth = 640, FarewellHeight = 480;
+constexpr int FailureLineY = 348, FailureLineHeight = 20;   // between the thank-you lines and the site logo
 
 struct FarewellText {
     int font;              // FontTable entry
@@ -58,7 +64,7 @@ void ReloadFarewellFonts()
     FontTable[9] = GfxLoadFont("SVBasicManual.ttf", 18);
 }
 
-void DrawFarewellScreen()
+void DrawFarewellScreen(const std::string& failures)
 {
     GfxSetClsColor(0, 0, 0);
     GfxCls();
@@ -88,6 +94,14 @@ void DrawFarewellScreen()
         DrawTextInBox(line.text, static_cast<float>(line.x), static_cast<float>(line.y), static_cast<float>(line.w),
                       static_cast<float>(line.h), 0, 0);
     }
+    if (!failures.empty()) {
+        // One line along the foot of the window, on a dark band so it reads over the background.
+        GfxSetFont(FontTable[9]);
+        SetDrawColour(0, 0, 0, 0.75f);
+        GfxDrawRect(0, FailureLineY - 2, FarewellWidth, FailureLineHeight + 4);
+        SetDrawColour(255, 120, 100, 1.0f);
+        DrawTextInBox(failures, 8, FailureLineY, FarewellWidth - 16, FailureLineHeight, 1, 0);
+    }
     VidPresent(true);
 }
 
@@ -104,16 +118,29 @@ bool FarewellInputArrived()
 
 }  // namespace
 
+std::string SaveEverything()
+{
+    FailedSaves.clear();
+    DoFarewellPendingWork();   // a finished run waiting for its name is recorded
+    SaveSetup();
+    SaveScores();
+    std::string failures;
+    for (const std::string& failure : FailedSaves)
+        failures += (failures.empty() ? "" : "; ") + failure;
+    return failures;
+}
+
 void Farewell()
 {
     InShowPointer();
     // A marker still here belongs to a display set-up this farewell interrupts (a finished set-up
     // removes its own): leaving is no crash, so the next start keeps its engine.
     SysDeleteFile(CrashMarkerFile);
-    DoFarewellPendingWork();
-    // Saved before anything is drawn, so they are kept even if the window below cannot open.
-    SaveSetup();
-    SaveScores();
+    // Saved before anything is drawn, so they are kept even if the window below cannot open. A save
+    // that failed is the player's last chance to hear of it: on stderr and in the window.
+    const std::string failures = SaveEverything();
+    if (!failures.empty())
+        std::fprintf(stderr, "%s: %s\n", GameName.c_str(), failures.c_str());
     LogLine("Closing Up");
     LogLine("");
     LogLine("Bye!");
@@ -123,7 +150,7 @@ void Farewell()
     VidClose();
     if (VidOpen(FarewellWidth, FarewellHeight, 0, 60)) {
         VidSetVirtualResolution(FarewellWidth, FarewellHeight);
-        DrawFarewellScreen();
+        DrawFarewellScreen(failures);
         // Opening the window forgot the keys held until now, so the press that led here does not
         // end the wait at once. A short sleep per poll keeps the wait from burning a core.
         while (!FarewellInputArrived())

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 
 #include "frame/asset_handles.h"
 #include "frame/display_state.h"
@@ -34,6 +35,9 @@
 #include "util/game_identity.h"
 #include "util/screenshot.h"
 #include "util/settings.h"
+
+const char* const LockFileName = "running.lock";
+std::string TreeNotice;
 
 namespace {
 
@@ -131,25 +135,60 @@ void ChooseAudioDriver(int setupHadDriverLine)
     LogLine("");
 }
 
-// Finds the data tree and, for an installed game, the player's own tree. Without a readable data tree
-// and its game folder the program stops here, before anything is written or any window opens. A
-// missing common folder is no reason to stop: its fonts, pictures and jingle load as handle 0 and the
-// game plays on with the renderer's built-in font.
-void EnterGameTrees()
+// Finds the data tree and, for an installed game, the player's own tree, without writing anything.
+// Without a readable data tree and its game folder the program stops here, with a message. A missing
+// common folder is no reason to stop: its fonts, pictures and jingle load as handle 0 and the game
+// plays on with the renderer's built-in font.
+GameTrees FindGameTrees()
 {
     GameTrees trees;
     std::string problem;
-    if (!SysFindTrees(UserFolderName, trees, problem) ||
-        !SysCheckDataTree(trees.data, {GameFolder}, problem) || !SysUseTrees(trees, problem)) {
+    if (!SysFindTrees(UserFolderName, trees, problem) || !SysCheckDataTree(trees.data, {GameFolder}, problem)) {
         SysFatal(GameName, problem);
+    }
+    return trees;
+}
+
+// Makes the player's folder and enters the trees; says where the player's files go when the game's own
+// folder cannot be written.
+void EnterGameTrees()
+{
+    GameTrees trees = FindGameTrees();
+    std::string problem;
+    if (!SysUseTrees(trees, problem)) {
+        SysFatal(GameName, problem);
+    }
+    if (trees.dataReadOnly) {
+        TreeNotice = "The game's folder cannot be written: your settings, scores and log are kept in " +
+                     trees.user + "/";
+        std::fprintf(stderr, "%s: %s\n", GameName.c_str(), TreeNotice.c_str());
     }
 }
 
+// Two copies of the game on one player's folder would each save their own score list over the other's.
+void LockPlayerFolder()
+{
+    if (SysLockFile(LockFileName) == SysLockResult::Busy) {
+        SysFatal(GameName, "The game is already running for this player (" + SysCurrentDir() +
+                               "): only one copy at a time can keep the settings and scores.");
+    }
+}
+
+// Nothing is written anywhere before the data is found, a window can be shown and no other copy runs:
+// the player's folder is made only then, and the sound layer (whose server keeps files of its own)
+// starts last.
 void StartUp()
 {
-    EnterGameTrees();
     SysCatchQuitSignals(QuitOnSignal);
-    PlatformStart();
+    FindGameTrees();
+    PlatformStartVideo();
+    if (std::string problem; !VidCanOpenWindows(problem)) {
+        std::fprintf(stderr, "%s: %s\n", GameName.c_str(), problem.c_str());
+        SysExit(1);
+    }
+    EnterGameTrees();
+    LockPlayerFolder();
+    PlatformStartAudio();
     StartUpFromProgramFolder();
 }
 
@@ -164,6 +203,11 @@ void StartUpFromProgramFolder()
     if (!SysEnterTreeRoot())
         SysChangeDir("Files/");
     OpenDebugLog();
+    std::vector<std::string> padLog;
+    LoadPadMappings(padLog);
+    for (const std::string& line : padLog) LogLine(line);
+    if (!TreeNotice.empty())
+        LogLine("\t" + TreeNotice);
     VidSetIcon(GameFolder + "icon.png");
     AudioDriverList = SndDriverNames();
     int hadDriverLine = LoadSetup();
@@ -183,6 +227,8 @@ void StartUpFromProgramFolder()
 
     LogLine("Finished Loading");
     ArmQuitSignalSaves();   // the settings and the score list are whole from here on
+    if (!TreeNotice.empty())
+        PostNotice(TreeNotice, 1);
 
     HoldSplash(splashDeadline);
     if (!StartupReplayFile.empty())

@@ -1,6 +1,8 @@
 // startup.h -- the program's entry and the start values of every table
 #pragma once
 #include <string>
+extern const char* const LockFileName;      // held while the game runs, in the player's folder
+extern std::string TreeNotice;              // what the player must know about where their files go, or ""
 
 [[noreturn]] void StartUp();      // the whole program; never returns
 void EnterGameTrees();            // finds and enters the game's trees, or ends the program with exit code 1

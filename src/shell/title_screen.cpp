@@ -182,14 +182,18 @@ void ResetTitleState()
 
 // Player 1's first action button normally; when that slot was cleared, the first start control that
 // is bound (player 1 first, then players 2 to 4), so the prompt never names an input that does nothing.
+// A pad that drives player 1 by default adds its Start button.
 std::string StartPromptText()
 {
     int code = Binding(1, SlotAction1);
     for (int player = 1; player <= 4 && code == 0; ++player)
         code = FirstBoundStartControl(player);
-    if (code == 0)
+    std::string names = code != 0 ? InputName(code) : "";
+    if (int pad = PadDefaultCode(SlotAction1))
+        names += (names.empty() ? "" : " / ") + InputName(pad);
+    if (names.empty())
         return "Press Start To Begin";
-    return "Press Start (" + InputName(code) + ") To Begin";
+    return "Press Start (" + names + ") To Begin";
 }
 
 int TitleScreenFrame()

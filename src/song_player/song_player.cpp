@@ -161,7 +161,11 @@ bool StartSong(const Options& options, MusicFolder& folder)
         return false;
     }
     LoadMusicSamples();
-    LoadSong(folder.name, options.seed, options.tempo);
+    std::string problem;
+    if (!LoadSong(folder.name, options.seed, options.tempo, &problem) && !problem.empty()) {
+        std::fprintf(stderr, "song-player: %s\n", problem.c_str());
+        return false;
+    }
     if (!SequencerState.playing) {
         std::fprintf(stderr, "song-player: cannot read %s\n", options.song.c_str());
         return false;

@@ -74,15 +74,19 @@ bool LoadPlayerFile(PlayerFile& file, std::string& text, std::vector<std::string
     return usable;
 }
 
+std::vector<std::string> FailedSaves;
+
 bool SavePlayerFile(PlayerFile& file, const std::vector<std::string>& lines, std::string& problem)
 {
     if (file.savesBlocked) {
         problem = "Not saving " + file.name + ": it " + file.blockedReason;
+        FailedSaves.push_back(problem);
         return false;
     }
     std::string reason;
     if (SysWriteLinesSafely(file.name, lines, &reason))
         return true;
     problem = "Could not save " + file.name + " (" + reason + ")";
+    FailedSaves.push_back(problem);
     return false;
 }

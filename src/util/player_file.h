@@ -25,3 +25,7 @@ struct PlayerFile {
 bool LoadPlayerFile(PlayerFile& file, std::string& text, std::vector<std::string>& problems);
 // Writes the lines safely over the file. False, with a sentence in problem, when it was not written.
 bool SavePlayerFile(PlayerFile& file, const std::vector<std::string>& lines, std::string& problem);
+
+// The sentences of the saves that failed since the list was last cleared, oldest first: what the
+// farewell tells the player, whose last chance to hear it that is.
+extern std::vector<std::string> FailedSaves;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# SIGTERM and SIGINT end the game within 2 s with exit code 0, on the title screen and in a run,
-# with Setup.ini saved and every finished run kept (the run in progress adds nothing).
+# SIGTERM and SIGINT end the game within 2 s with exit code 0, on the title screen, in a run and at the
+# name entry, with Setup.ini saved and every finished run kept (the run in progress adds nothing; a run
+# that has ended is recorded under the name typed so far).
 source "$(dirname "$0")/common.bash"
 make_game_copy signals
 SCORES="$WORK/Files/252/scores.dat"
@@ -20,7 +21,7 @@ signal_ends() {
   [ "$GAME_RC" = "0" ] || fail "exit code $GAME_RC after SIG$sig"
   [ -f "$WORK/Files/Setup.ini" ] || fail "no Setup.ini after SIG$sig"
   setup_text | grep -qx "Width=[0-9]*" || fail "Setup.ini is not whole after SIG$sig"
-  [ "$(tr -d '\r' <"$SCORES" | grep -c '|')" = "4" ] || fail "scores.dat lost records after SIG$sig"
+  [ "$(tr -d '\r' <"$SCORES" | grep -c '|')" -ge 4 ] || fail "scores.dat lost records after SIG$sig"
   tr -d '\r' <"$SCORES" | grep -q '^1200|Newer|' || fail "the newer run is gone after SIG$sig"
 }
 
@@ -44,4 +45,22 @@ sleep 3
 key z
 sleep 3
 signal_ends TERM
+
+note "SIGTERM at the name entry"
+start_game
+wait_for_window
+wait_for_log "Finished Loading" 60
+sleep 3
+key z
+sleep 2
+press() { focus; xdotool keydown "$1"; sleep "${2:-0.25}"; xdotool keyup "$1"; sleep 0.3; }
+press Escape 0.3; sleep 0.7   # the pause menu
+press Down                    # Quit
+press space                   # chosen
+sleep 2.5                # the banner and its pause
+enter_name "Sig"
+sleep 0.5
+signal_ends TERM
+# Quit from the pause menu, or a rock earlier: either way the ended run is kept under its name.
+tr -d '\r' <"$SCORES" | grep -q '^[0-9]*|Sig|0|[0-9]*|0|0|0|[01]$' || fail "the ended run was not recorded: $(tr -d '\r' <"$SCORES")"
 finish
