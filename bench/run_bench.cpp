@@ -51,26 +51,6 @@ bool ParseOptions(int argc, char** argv, Options& options)
     return true;
 }
 
-// A key goes down or up through SDL's event queue, as the keyboard would send it, so the game
-// reads it through its usual key mapping on the next pump.
-struct ScriptedKey {
-    SDL_Keycode sym;
-    SDL_Scancode scancode;
-    bool held = false;
-
-    void Set(bool down)
-    {
-        if (down == held) return;
-        held = down;
-        SDL_Event event{};
-        event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-        event.key.keysym.sym = sym;
-        event.key.keysym.scancode = scancode;
-        SDL_PushEvent(&event);
-    }
-};
-
 double Percentile(const std::vector<double>& sorted, double p)
 {
     if (sorted.empty()) return 0;
@@ -118,7 +98,7 @@ int main(int argc, char** argv)
         printf("# slot %d (%s) could not start; the game fell back to slot %d\n", options.engine,
                VidEngineName(options.engine), slot);
 
-    ScriptedKey left{SDLK_LEFT, SDL_SCANCODE_LEFT}, right{SDLK_RIGHT, SDL_SCANCODE_RIGHT}, up{SDLK_UP, SDL_SCANCODE_UP};
+    run_setup::ScriptedKey left{SDLK_LEFT, SDL_SCANCODE_LEFT}, right{SDLK_RIGHT, SDL_SCANCODE_RIGHT}, up{SDLK_UP, SDL_SCANCODE_UP};
     run_setup::Climber climber;
     PlayState = 1;
     StartRun();

@@ -1,6 +1,7 @@
 // run_setup.h -- what the run benchmarks share: a scratch copy of the data tree, the game's assets
 // loaded as the game loads them, and a scripted player that climbs
 #pragma once
+#include <SDL2/SDL.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -106,6 +107,26 @@ inline bool OpenDisplayAndLoadAssets(const std::string& root, int engine, int wi
     EngineSettings[SettingSlowSystem] = 0;
     return HeroImage != 0 && BlockImage != 0 && FloorImage != 0 && RockImage != 0 && StarImage != 0;
 }
+
+// A key goes down or up through SDL's event queue, as the keyboard would send it, so the game
+// reads it through its usual key mapping on the next pump.
+struct ScriptedKey {
+    SDL_Keycode sym;
+    SDL_Scancode scancode;
+    bool held = false;
+
+    void Set(bool down)
+    {
+        if (down == held) return;
+        held = down;
+        SDL_Event event{};
+        event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+        event.key.keysym.sym = sym;
+        event.key.keysym.scancode = scancode;
+        SDL_PushEvent(&event);
+    }
+};
 
 // A player who holds jump all the time, steps aside from falling rocks and otherwise walks towards
 // the nearest ledge one to three rows above the one he stands on (or wanders when none is in

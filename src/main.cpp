@@ -9,6 +9,7 @@
 #include "shell/replay_command.h"
 #include "shell/startup.h"
 #include "util/game_identity.h"
+#include "util/screenshot.h"
 
 #ifndef GAME_VERSION
 #define GAME_VERSION "unknown"
@@ -57,7 +58,10 @@ void PrintHelp()
     std::printf("  settings                %sSetup.ini\n", user.c_str());
     std::printf("  scores                  %s%sscores.dat\n", user.c_str(), GameFolder.c_str());
     std::printf("  log of the last start   %sDebug.txt\n", user.c_str());
-    std::printf("  screenshots             %s*.png\n", user.c_str());
+    std::printf("  screenshots (F11)       %s*.png\n", ScreenshotFolder(trees, SysPicturesFolder()).c_str());
+    if (!trees.user.empty())
+        std::printf("  (screenshots go to the pictures folder of XDG_PICTURES_DIR or ~/.config/user-dirs.dirs,\n"
+                    "   else to the settings' folder)\n");
     std::printf("  replays of the runs     %s%sreplays/\n", user.c_str(), GameFolder.c_str());
     std::printf("  more pad mappings       %sgamecontrollerdb.txt (or the file SDL_GAMECONTROLLERCONFIG_FILE names)\n",
                 user.c_str());

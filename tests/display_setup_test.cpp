@@ -122,6 +122,54 @@ TEST_F(DisplaySetup, SizeListAndVirtualAreaFollowTheDisplayShape)
     EXPECT_TRUE(Logged("\tWidescreen mode B (10:16)!"));
 }
 
+// A window is offered the usual sizes that fit the desktop's work area with room for the title bar,
+// and the size asked for when it fits; full screen, or a desktop that does not tell its work area,
+// keeps the display's own modes.
+TEST_F(DisplaySetup, WindowSizesFitTheWorkAreaAndFullScreenKeepsTheModes)
+{
+    using Size = std::pair<int, int>;
+    const std::vector<VidMode> oneMode = {{1920, 1080, 32, 60}};
+    struct Case {
+        const char* what;
+        std::vector<VidMode> modes;
+        int areaW, areaH;
+        int fullScreen;
+        int requestW, requestH;
+        int width, height;
+        std::vector<Size> list;
+    } cases[] = {
+        {"one mode, a window under a panel: the usual sizes that fit", oneMode, 1920, 1040, 0, 1600, 900, 1600, 900,
+         {{800, 600}, {1024, 768}, {1152, 864}, {1280, 720}, {1280, 800}, {1280, 960}, {1366, 768}, {1440, 900},
+          {1600, 900}}},
+        {"a window as large as the desktop is not offered", oneMode, 1920, 1080, 0, 1920, 1080, 800, 600,
+         {{800, 600}, {1024, 768}, {1152, 864}, {1280, 720}, {1280, 800}, {1280, 960}, {1366, 768}, {1440, 900},
+          {1600, 900}}},
+        {"an unusual size from the settings that fits is kept, in order", oneMode, 1280, 1024, 0, 1000, 750, 1000,
+         750, {{800, 600}, {1000, 750}, {1024, 768}, {1152, 864}, {1280, 720}, {1280, 800}, {1280, 960}}},
+        {"a desktop smaller than every size still offers the smallest", oneMode, 800, 600, 0, 1024, 768, 800, 600,
+         {{800, 600}}},
+        {"full screen keeps the display's one mode", oneMode, 1920, 1040, 1, 1920, 1080, 1920, 1080, {{1920, 1080}}},
+        {"an unknown work area keeps the display's modes", oneMode, 0, 0, 0, 1920, 1080, 1920, 1080, {{1920, 1080}}},
+    };
+    for (const Case& c : cases) {
+        CreateTables();
+        TestSetDisplayModes(c.modes);
+        TestSetWorkArea(c.areaW, c.areaH);
+        DisplayWidth = 800, DisplayHeight = 600;   // the size in use before
+        EngineSettings[1] = c.fullScreen;
+        EngineSettings[5] = c.requestW;
+        EngineSettings[6] = c.requestH;
+        BuildDisplayModeList();
+        EXPECT_EQ(Size(DisplayWidth, DisplayHeight), Size(c.width, c.height)) << c.what;
+        EXPECT_EQ(Size(EngineSettings[5], EngineSettings[6]), Size(c.width, c.height)) << c.what;
+        ASSERT_EQ(DisplayModeCount, static_cast<int>(c.list.size())) << c.what;
+        for (int i = 1; i <= DisplayModeCount; i++) {
+            EXPECT_EQ(Size(DisplayModeWidths[i], DisplayModeHeights[i]), c.list[i - 1]) << c.what;
+        }
+    }
+    TestSetWorkArea(0, 0);
+}
+
 TEST_F(DisplaySetup, UsableShapesRoundDown)
 {
     struct Case {

@@ -89,6 +89,16 @@ TEST_F(PauseMenuTest, InputsHeldWhenTheMenuOpensDoNothingUntilReleased)
     EXPECT_EQ(Frame({KeySpace}), PauseQuit);
 }
 
+TEST_F(PauseMenuTest, ReturnChoosesAsTheSpaceBarDoes)
+{
+    for (int selection : {0, 1}) {
+        state = PauseMenuState{};
+        state.selection = selection;
+        Frame();   // the latch opens
+        EXPECT_EQ(Frame({KeyReturn}), selection == 0 ? PauseContinue : PauseQuit);
+    }
+}
+
 TEST_F(PauseMenuTest, TheSwarmIsTheSameInEveryFrame)
 {
     // The random source after a frame is where the fixed seed and the same draws leave it.
@@ -144,6 +154,34 @@ TEST_F(PauseFromTheRun, EscapeOpensItsReleaseKeepsItOpenAndTheNextEscapeLeavesWi
         (t >= 300 && t < 400) ? TestKeyDown(KeyDown) : TestKeyUp(KeyDown);
     });
     EXPECT_EQ(RunFrame(), PauseQuit);
+}
+
+// Tab in a run holds the run still: the settings panel opens over the pause menu, and closing the
+// panel leaves the menu open until the player chooses.
+TEST_F(PauseFromTheRun, TabInARunOpensThePanelOverThePauseMenu)
+{
+    int start = Clock();
+    bool closedPanel = false, pausedWithPanel = false, pausedAfterPanel = false;
+    TestSetInputScript([&](int ms) {
+        int t = ms - start;
+        if (PlayState == 2 && SettingsOpen == 1)
+            pausedWithPanel = true;
+        if (t >= 300 && !closedPanel) {
+            TestKeyDown(KeyTab);
+            TestKeyUp(KeyTab);
+            closedPanel = true;
+        }
+        if (closedPanel && t >= 500 && PlayState == 2 && SettingsOpen == 0)
+            pausedAfterPanel = true;
+        (t >= 1000 && t < 1100) ? TestKeyDown(KeySpace) : TestKeyUp(KeySpace);
+    });
+    TestKeyDown(KeyTab);
+    TestKeyUp(KeyTab);
+    EXPECT_EQ(RunFrame(), PauseContinue);
+    EXPECT_TRUE(pausedWithPanel) << "the panel did not open over the pause menu";
+    EXPECT_TRUE(pausedAfterPanel) << "closing the panel let the run go on";
+    EXPECT_GE(Clock() - start, 1000);
+    EXPECT_EQ(PlayState, 1);
 }
 
 TEST_F(PauseFromTheRun, QuitWithTheSpaceBarReturnsNinetyNine)

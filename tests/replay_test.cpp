@@ -362,7 +362,8 @@ TEST_F(Replay, FileCodingAndRefusals)
 }
 
 // A refused file gives a notice when watched; the run's files are named by its time stamp, ties
-// counted; pruning a record takes its replay along, and a replay without its record does no harm.
+// counted; a record the chart lets go to the archive takes its replay along to the archive's folder,
+// and a replay without its record does no harm.
 TEST_F(Replay, FilesBesideTheScoresFollowTheirRecords)
 {
     Scores a, b;
@@ -379,7 +380,7 @@ TEST_F(Replay, FilesBesideTheScoresFollowTheirRecords)
     EXPECT_EQ(ReplayPathFor(b), "replays/5000-2.rpl");
     EXPECT_TRUE(HasReplay(b));
 
-    // The score table keeps the 50 newest runs and the best; older ones go with their replays.
+    // The chart keeps the 50 newest runs and the best; older ones go to the archive with their replays.
     ScoreList.clear();
     for (int i = 0; i < 52; i++) {
         Scores record;
@@ -393,9 +394,10 @@ TEST_F(Replay, FilesBesideTheScoresFollowTheirRecords)
     NoticeList.clear();
     PruneScoreList(0, 0, 0);
     EXPECT_EQ(ScoreList.size(), 50u);
-    EXPECT_FALSE(SysFileExists("replays/100000.rpl")) << "pruned with its record";
-    EXPECT_FALSE(SysFileExists("replays/100001.rpl"));
-    EXPECT_FALSE(SysFileExists("replays/5000.rpl"));
+    for (const char* name : {"100000.rpl", "100001.rpl", "5000.rpl"}) {
+        EXPECT_FALSE(SysFileExists(std::string("replays/") + name)) << "gone with its record: " << name;
+        EXPECT_TRUE(SysFileExists(std::string("replays-archive/") + name)) << "kept beside the archive: " << name;
+    }
     EXPECT_TRUE(SysFileExists("replays/5000-2.rpl")) << "a replay without a record stays harmless";
     EXPECT_TRUE(SysFileExists("replays/100051.rpl"));
 

@@ -146,16 +146,46 @@ TEST_F(ScoreTableTest, PrunesOldRunsThatAreNotAmongTheBestAndSavesTheResult)
         EXPECT_TRUE(kept.count(TopScores[i]->Name)) << "ranked run " << i << " left the list";
     }
 
-    // The file holds exactly what the table kept.
+    // The file holds exactly what the table kept; the runs it let go are in the archive, whole.
     const size_t inMemory = ScoreList.size();
     ScoreList.clear();
     LoadScores();
     EXPECT_EQ(ScoreList.size(), inMemory);
+    std::vector<std::string> archive;
+    ASSERT_TRUE(SysReadLines(ScoreArchiveName, archive));
+    ASSERT_EQ(archive.size(), 2 * (70 - inMemory));
+    std::set<std::string> archived;
+    for (size_t i = 0; i + 1 < archive.size(); i += 2) {
+        Scores record;
+        ReadScoreLine1(archive[i], record);
+        ReadScoreLine2(archive[i + 1], record);
+        archived.insert(record.Name);
+        EXPECT_EQ(kept.count(record.Name), 0u) << record.Name;
+    }
+    EXPECT_EQ(archived.size() + kept.size(), 70u);
 
-    // A second frame has nothing more to prune.
+    // A second frame has nothing more to prune, and the archive stays as it was.
     PruneScoreList(0, 0, 0);
     DrawScoreTable(InView, 0, 0, 0);
     EXPECT_EQ(ScoreList.size(), inMemory);
+    std::vector<std::string> again;
+    SysReadLines(ScoreArchiveName, again);
+    EXPECT_EQ(again, archive);
+}
+
+// An archive that cannot be written keeps every run in scores.dat: nothing is pruned, and the player
+// is told once, not at every frame.
+TEST_F(ScoreTableTest, RunsStayWhenTheArchiveCannotTakeThem)
+{
+    for (int age = 0; age < 60; ++age)
+        AddRun(60 - age, age);   // the newest the best: the ten oldest would go
+    ASSERT_TRUE(SysCreateDir(ScoreArchiveName));
+    NoticeList.clear();
+    for (int frame = 0; frame < 3; ++frame)
+        PruneScoreList(0, 0, 0);
+    EXPECT_EQ(ScoreList.size(), 60u);
+    ASSERT_EQ(NoticeList.size(), 1u);
+    EXPECT_NE(NoticeList[0].txt.find(ScoreArchiveName), std::string::npos);
 }
 
 TEST_F(ScoreTableTest, ResultTellsWhetherAMatchingRunCompletedTheGame)

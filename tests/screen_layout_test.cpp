@@ -9,6 +9,8 @@
 #include "frame/frame_routine.h"
 #include "game/game_assets.h"
 #include "game/game_loop.h"
+#include "input/controls.h"
+#include "input/input_names.h"
 #include "platform/display.h"
 #include "platform/input.h"
 #include "platform/render.h"
@@ -191,8 +193,26 @@ protected:
             {10, h - 430, 10.0f + CreditsWidth(), h - 8, "credits panel"},
             {w - 328, h - 432, w - 6, h - 10, "score panel"},
             {w - 332, 0, w - 2, 200, "thank-you panel"},
-            {w - 332, h - 576, w - 2, h - 436, "details box"},
+            DetailsCard(),
         };
+    }
+
+    // The hovered run's card where it rests.
+    static Box DetailsCard()
+    {
+        int left, top;
+        RunDetailsCardOrigin(320, left, top);
+        return {static_cast<float>(left), static_cast<float>(top), static_cast<float>(left + DetailsCardWidth),
+                static_cast<float>(top + DetailsCardHeight), "details box"};
+    }
+
+    // The logo's ribbon at rest: columns 130 to 656 and rows 185 to 258 of the 783 x 262 logo,
+    // drawn 1.4 times about its centre, which rests 160 above the middle.
+    Box LogoRibbon() const
+    {
+        const float cx = static_cast<float>(W / 2), cy = static_cast<float>(H / 2 - 160);
+        return {cx + (130 - 391.5f) * 1.4f, cy + (185 - 131) * 1.4f, cx + (656 - 391.5f) * 1.4f,
+                cy + (258 - 131) * 1.4f, "logo's ribbon"};
     }
 };
 
@@ -210,6 +230,24 @@ TEST_P(ScreenLayout, TitleWithFortyRunsKeepsEveryTextInItsPanel)
     EXPECT_EQ(counts[3], 0);                       // nothing hovered, no details
 }
 
+// The line of the run's controls under the prompt, read in full and clear of every other text.
+TEST_P(ScreenLayout, RunControlsShowUnderThePrompt)
+{
+    RecordForty();
+    const std::vector<TextBox> drawn = TitleTexts();
+    CheckLayout(drawn, Window(), TitlePanels());
+    const std::string controls = RunControlsText();
+    const auto found = std::find_if(drawn.begin(), drawn.end(), [&](const TextBox& t) { return t.text == controls; });
+    ASSERT_NE(found, drawn.end());
+    const auto prompt =
+        std::find_if(drawn.begin(), drawn.end(), [](const TextBox& t) { return t.text == StartPromptText(); });
+    ASSERT_NE(prompt, drawn.end());
+    EXPECT_GE(found->top, prompt->bottom);
+    GfxSetFont(FontTable[3]);
+    EXPECT_GE(found->right - found->left, 0.6f * static_cast<float>(GfxTextWidth(controls)))
+        << "the controls are shrunk too far to read";
+}
+
 TEST_P(ScreenLayout, RunDetailsStayInTheirBoxOverAnyRow)
 {
     RecordForty();
@@ -217,9 +255,18 @@ TEST_P(ScreenLayout, RunDetailsStayInTheirBoxOverAnyRow)
     for (int row : {1, 5}) {
         SCOPED_TRACE(row);
         TestMouseMove(static_cast<float>(W - 200), static_cast<float>(H - 436 + (row - 1) * 17 + 9));
-        const std::vector<int> counts = CheckLayout(TitleTexts(), Window(), TitlePanels());
+        const std::vector<int> counts = CheckLayout(TitleTexts(), Window(), TitlePanels(), {LogoRibbon()});
         EXPECT_EQ(counts[3], row == 1 ? 4 : 3);   // name, score, date and, for a completed run, "Complete!"
     }
+    // The card itself, not only its texts, leaves the ribbon and the score panel uncovered.
+    const Box card = DetailsCard();
+    for (const Box& other : {LogoRibbon(), TitlePanels()[1]}) {
+        const bool overlaps =
+            card.left < other.right && other.left < card.right && card.top < other.bottom && other.top < card.bottom;
+        EXPECT_FALSE(overlaps) << "the details card covers the " << other.name;
+    }
+    EXPECT_GE(card.left, 0);
+    EXPECT_LE(card.right, static_cast<float>(W));
 }
 
 TEST_P(ScreenLayout, OverlayAndNoticesKeepClearOfTheTitleTexts)
@@ -278,9 +325,34 @@ TEST_P(ScreenLayout, SettingsPanelKeepsItsTextsApart)
         GfxRecordTextBoxes(true);
         SettingsMenu();
         GfxRecordTextBoxes(false);
+        const std::vector<TextBox> panelTexts = GfxRecordedTextBoxes();
+        // Player 1's direction keys: each name keeps to its key cap's face.
+        for (int slot : {SlotUp, SlotLeft, SlotRight, SlotDown}) {
+            float left, top, right, bottom;
+            ASSERT_TRUE(KeyNameBox(slot, left, top, right, bottom));
+            const std::string name = InputName(ControlBindings[slot]);
+            const auto shown = std::find_if(panelTexts.begin(), panelTexts.end(), [&](const TextBox& t) {
+                return t.text == name && t.left < right && t.right > left && t.top < bottom && t.bottom > top;
+            });
+            ASSERT_NE(shown, panelTexts.end()) << name;
+            EXPECT_TRUE(Inside(*shown, {left, top, right, bottom, ""})) << Describe(*shown) << " leaves its key cap";
+        }
+        // The whole frame: none of the screen's own texts lies under the panel, where it would show through.
+        GfxRecordTextBoxes(true);
+        screenFrame();
+        GfxRecordTextBoxes(false);
+        const float panelBottom = static_cast<float>(PanelOpenOffset + 300);
+        for (const TextBox& t : GfxRecordedTextBoxes()) {
+            const bool ownText = std::any_of(panelTexts.begin(), panelTexts.end(), [&](const TextBox& p) {
+                return p.text == t.text && p.left == t.left && p.top == t.top;
+            });
+            if (!ownText) {
+                EXPECT_GE(t.top, panelBottom) << Describe(t) << " shows through the settings panel";
+            }
+        }
         SettingsOpen = 0;
         SettingsPanelOffset = PanelClosedOffset;
-        const std::vector<TextBox> drawn = GfxRecordedTextBoxes();
+        const std::vector<TextBox>& drawn = panelTexts;
         EXPECT_GT(drawn.size(), 10u);
         const float bottom = static_cast<float>(PanelOpenOffset + 300);
         for (const TextBox& t : drawn)

@@ -1,8 +1,11 @@
-// screenshot_test.cpp -- the screenshot's name, its file, its picture, its notices and a failed write
+// screenshot_test.cpp -- the screenshot's name, its folder, its file, its picture, its notices and a failed write
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 
 #include "frame/draw_helpers.h"
 #include "frame/frame_routine.h"
@@ -152,6 +155,107 @@ TEST_F(Screenshot, ASecondShotInTheSameSecondGetsANameOfItsOwn)
     TakeScreenshot();
     EXPECT_EQ(Shots().size(), 2u);
     EXPECT_TRUE(fs::equivalent(SysCurrentDir(), files + "/252"));
+}
+
+TEST(ScreenshotFolder, BesideTheDataFromABuildElseThePicturesFolderElseThePlayersFolder)
+{
+    struct Case {
+        const char* what;
+        GameTrees trees;
+        std::string pictures, expected;
+    } cases[] = {
+        {"no trees: the current folder", {}, "/home/ann/Pictures", ""},
+        {"a build copy writes beside its data", {"/src/build/game/Files", ""}, "/home/ann/Pictures",
+         "/src/build/game/Files/"},
+        {"installed, with a pictures folder", {"/usr/share/games/vodod-pilko", "/home/ann/.local/share/vodod-pilko"},
+         "/home/ann/Bilder", "/home/ann/Bilder/vodod-pilko/"},
+        {"installed, without one: the player's folder",
+         {"/usr/share/games/vodod-pilko", "/home/ann/.local/share/vodod-pilko"}, "",
+         "/home/ann/.local/share/vodod-pilko/"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ScreenshotFolder(c.trees, c.pictures), c.expected) << c.what;
+}
+
+// Sets an environment variable for the length of a test and puts the old value back.
+class EnvironmentVariable {
+public:
+    explicit EnvironmentVariable(const char* name) : name_(name)
+    {
+        if (const char* value = getenv(name))
+            saved_ = value;
+    }
+    ~EnvironmentVariable()
+    {
+        if (saved_)
+            setenv(name_, saved_->c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+    void Set(const std::string& value) { setenv(name_, value.c_str(), 1); }
+    void Unset() { unsetenv(name_); }
+
+private:
+    const char* name_;
+    std::optional<std::string> saved_;
+};
+
+TEST(PicturesFolder, FromTheVariableElseTheUserDirsFile)
+{
+    EnvironmentVariable pictures("XDG_PICTURES_DIR"), config("XDG_CONFIG_HOME"), home("HOME");
+    const std::string root = MakeScratchDir("pictures_folder");
+    home.Set(root + "/home");
+    config.Set(root + "/config");
+    fs::create_directories(root + "/config");
+    struct Case {
+        const char* what;
+        const char* variable;       // nullptr: unset
+        const char* userDirsLine;   // nullptr: no user-dirs.dirs file
+        std::string expected;
+    } cases[] = {
+        {"the variable", "/data/Pics/", "XDG_PICTURES_DIR=\"$HOME/Bilder\"", "/data/Pics"},
+        {"the file, relative to home", nullptr, "XDG_PICTURES_DIR=\"$HOME/Bilder\"", root + "/home/Bilder"},
+        {"the file, absolute", nullptr, "  XDG_PICTURES_DIR=\"/srv/pics\"", "/srv/pics"},
+        {"the file says home itself: none", nullptr, "XDG_PICTURES_DIR=\"$HOME/\"", ""},
+        {"a relative variable and no file", "Pictures", nullptr, ""},
+        {"neither", nullptr, nullptr, ""},
+        {"a file without the line", nullptr, "XDG_MUSIC_DIR=\"$HOME/Music\"", ""},
+    };
+    for (const Case& c : cases) {
+        if (c.variable)
+            pictures.Set(c.variable);
+        else
+            pictures.Unset();
+        fs::remove(root + "/config/user-dirs.dirs");
+        if (c.userDirsLine)
+            std::ofstream(root + "/config/user-dirs.dirs") << "# written by xdg-user-dirs-update\n"
+                                                           << "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
+                                                           << c.userDirsLine << "\n";
+        EXPECT_EQ(SysPicturesFolder(), c.expected) << c.what;
+    }
+}
+
+// An installed game: the shot goes into vodod-pilko/ of the pictures folder, made at need, and the
+// log names the whole path.
+TEST_F(Screenshot, AnInstalledGameSavesInThePicturesFolder)
+{
+    EnvironmentVariable pictures("XDG_PICTURES_DIR");
+    const std::string root = MakeScratchDir("screenshot_installed");
+    pictures.Set(root + "/Pictures");
+    std::string problem;
+    ASSERT_TRUE(SysUseTrees(GameTrees{files, root + "/vodod-pilko"}, problem)) << problem;
+    SysChangeDir("252/");
+    DrawPattern();
+    TakeScreenshot();
+    std::vector<std::string> saved;
+    if (fs::is_directory(root + "/Pictures/vodod-pilko"))
+        for (const auto& entry : fs::directory_iterator(root + "/Pictures/vodod-pilko"))
+            saved.push_back(entry.path().string());
+    SysUseTrees(GameTrees{}, problem);
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_TRUE(Shots().empty());
+    EXPECT_TRUE(Logged("\tSaving Screenshot : " + saved[0]));
+    EXPECT_TRUE(Logged("\tSaved Screenshot 1"));
 }
 
 // The data folder gone from under the game: the write fails, the log says 0 and the notice says so.

@@ -248,6 +248,36 @@ TEST_F(SettingsMenuTest, ResolutionWrapsBothWaysAndArrowsWorkOnlyWhileHovered)
     EXPECT_EQ(EngineSettings[SettingResolution], 3);
 }
 
+// Switching between a window and full screen offers that mode's sizes; a size the new list lacks
+// becomes the largest offered one no larger than it, or the first.
+TEST_F(SettingsMenuTest, TheFullScreenRowSwitchesTheSizeList)
+{
+    TestSetDisplayModes({{1920, 1080, 32, 60}});
+    TestSetWorkArea(1920, 1040);
+    EngineSettings[1] = 0;
+    EngineSettings[5] = 1600;
+    EngineSettings[6] = 900;
+    BuildDisplayModeList();
+    ASSERT_EQ(DisplayModeCount, 9);
+    EXPECT_EQ(DisplayModeWidths[EngineSettings[4]], 1600);
+    OpenPanel();
+    struct Step {
+        int fullScreen, count, width, height;
+    };
+    for (const Step& step : {Step{1, 1, 1920, 1080}, Step{0, 9, 1600, 900}}) {
+        PointAt(30, 30 + 16);   // the full-screen row's icon
+        Click(1);
+        SettingsMenu();
+        EXPECT_EQ(EngineSettings[1], step.fullScreen);
+        EXPECT_EQ(DisplayModeCount, step.count);
+        EXPECT_EQ(EngineSettings[5], step.width);
+        EXPECT_EQ(EngineSettings[6], step.height);
+        EXPECT_EQ(DisplayModeWidths[EngineSettings[4]], step.width);
+        EXPECT_EQ(DisplayModeHeights[EngineSettings[4]], step.height);
+    }
+    TestSetWorkArea(0, 0);
+}
+
 TEST_F(SettingsMenuTest, QualityNoteFollowsTheHeight)
 {
     const Pixel small = 0xFFFFB450, native = 0xFFFFFF50, bigger = 0xFFB4FF50;

@@ -75,6 +75,32 @@ TEST(StartPrompt, NamesTheFirstBoundStartControl)
     SetDefaultBindings();
 }
 
+TEST(RunControls, NamePlayerOnesWalkAndJumpBindings)
+{
+    UseHeadlessPlatform();
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, int>> bindings;   // entry, code; on top of the defaults
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"defaults", {}, "Walk: Left / Right    Jump: Up    Pause: Escape"},
+        {"rebound to letters", {{SlotLeft, 65}, {SlotRight, 68}, {SlotUp, 87}}, "Walk: A / D    Jump: W    Pause: Escape"},
+        {"jump on a joystick button", {{SlotUp, 350 + 30}}, "Walk: Left / Right    Jump: 0    Pause: Escape"},
+        {"one walking direction unbound", {{SlotLeft, 0}}, "Walk: Right    Jump: Up    Pause: Escape"},
+        {"jump unbound", {{SlotUp, 0}}, "Walk: Left / Right    Pause: Escape"},
+        {"nothing to walk or jump with", {{SlotLeft, 0}, {SlotRight, 0}, {SlotUp, 0}}, ""},
+        {"other players' bindings do not count", {{SlotUp, 0}, {20 + SlotUp, 87}}, "Walk: Left / Right    Pause: Escape"},
+    };
+    for (const Case& c : cases) {
+        SetDefaultBindings();
+        for (const auto& [entry, code] : c.bindings)
+            ControlBindings[entry] = code;
+        EXPECT_EQ(RunControlsText(), c.expected) << c.name;
+    }
+    SetDefaultBindings();
+}
+
 // A game tree with a small headless window whose drawing area is the usual 1280 x 960. Runs started
 // from the title end at once through the input script, as if a rock had hit, and their name entry
 // is confirmed with Return, so a test can count them.

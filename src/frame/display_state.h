@@ -10,3 +10,10 @@ extern int DisplayWidth, DisplayHeight;               // pixels
 extern int VirtualWidth, VirtualHeight;               // the drawing area every screen uses
 
 void ResetDisplayState();   // no modes, 800 x 600 pixels, a 1280 x 960 drawing area
+
+bool IsUsableDisplaySize(int w, int h);   // 16:10, 16:9 or 4:3 by integer division
+int ListedIndexOf(int w, int h);          // the size's place in the list, from 1; 0 when not listed
+// The sizes to offer: in a window the usual ones that fit the desktop's work area (and the one asked
+// for when it fits), in full screen the display's modes; sets the resolution entry to the asked size's
+// index or 0
+void FillDisplayModeList();

@@ -28,6 +28,7 @@ int PlayState = 0;
 int MouseX = 0, MouseY = 0;
 int MouseClicked1 = 0, MouseClicked2 = 0;
 std::vector<ment> NoticeList;
+FrameCost LastFrameCost;
 int TargetFrameRate = 60;
 int PointerMode = 0;
 
@@ -171,11 +172,18 @@ void DrawNotices()
 }
 
 // Tab opens or closes the settings panel, and keeps the settings at once.
+// The settings panel opened in a run holds the run still: it opens over the pause menu, which keeps
+// the panel working and stays once the panel is closed.
+bool PauseForSettings = false;
+int64_t FrameEndedAt = 0;   // SysMicroseconds when the last frame was presented
+
 void ReadSettingsKey()
 {
     if (InKeyHit(KeyTab) > 0) {
         SettingsOpen = 1 - SettingsOpen;
         CallHook(FrameHooks.SaveSetup);
+        if (SettingsOpen == 1 && PlayState == 1)
+            PauseForSettings = true;
     }
 }
 
@@ -191,7 +199,9 @@ int ReadDrawnFrameKeys()
     // later run. Start on a pad pauses as Escape does.
     bool focusLost = VidFocusLost();
     bool padGone = PadUnplugged() != 0;
-    if (PlayState == 1 && (InKeyDown(KeyEscape) || focusLost || padGone || PadPauseDown()))
+    const bool forSettings = PauseForSettings && PlayState == 1;
+    PauseForSettings = false;
+    if (PlayState == 1 && (InKeyDown(KeyEscape) || focusLost || padGone || PadPauseDown() || forSettings))
         return RunPauseMenu();
     return 0;
 }
@@ -233,15 +243,19 @@ void PresentFrame()
 {
     // The frame's drawing is done now, before the wait, so a renderer that draws while presenting (as
     // software OpenGL does) spends that time inside the frame's budget rather than after it.
+    const int64_t drawingFrom = SysMicroseconds();
     VidFinishDrawing();
+    const int64_t waitFrom = SysMicroseconds();
 
     WaitForFrameDeadline();
+    const int64_t waitTo = SysMicroseconds();
 
     CallHook(FrameHooks.UpdateMusic);
 
     DrawNotices();
 
     // A minimised window shows nothing: the frame is not presented (the pause menu draws nothing then).
+    const int64_t presentFrom = SysMicroseconds();
     if (VidMinimised()) {
         VidFinishDrawing();
     } else if (EngineSettings[SettingSlowSystem] == 0 || FramePhase == 0) {
@@ -251,6 +265,16 @@ void PresentFrame()
         // engine test that reads it) sees the real cost of every frame.
         VidFinishDrawing();
     }
+    const int64_t presentTo = SysMicroseconds();
+
+    // What the frame cost, without its wait: the drawing is finishing and presenting, the rest of the
+    // time since the last frame ended is the game's own work (drawing calls included).
+    if (FrameEndedAt > 0) {
+        const int64_t drawing = (waitFrom - drawingFrom) + (presentTo - presentFrom);
+        const int64_t work = (presentTo - FrameEndedAt) - (waitTo - waitFrom) - drawing;
+        LastFrameCost = {static_cast<double>(work) / 1000.0, static_cast<double>(drawing) / 1000.0};
+    }
+    FrameEndedAt = presentTo;
 
     int now = Clock();
     MeasureFrameRate(now);
@@ -289,6 +313,7 @@ void ResetFrameState()
     CollectedCount = 0;
     OverlayOn = 1;
     SettingsOpen = 0;
+    PauseForSettings = false;
     PlayState = 0;
     MouseX = MouseY = 0;
     MouseClicked1 = MouseClicked2 = 0;

@@ -20,6 +20,14 @@ extern int PlayState;        // 0 title or other, 1 in a run, 2 pause menu
 extern int MouseX, MouseY;
 extern int MouseClicked1, MouseClicked2;
 extern std::vector<ment> NoticeList;
+
+// The real cost of the last frame in milliseconds, its wait left out: the game's own work (the
+// screen's logic and its drawing calls) and the drawing (the renderer finishing and presenting).
+struct FrameCost {
+    double workMs = 0;
+    double drawMs = 0;
+};
+extern FrameCost LastFrameCost;
 extern int TargetFrameRate;  // 60, or 30 on a slow system: what every screen passes to FinishFrame
 extern int PointerMode;      // 1 shows the pointer during a run; always 0 in this game
 

@@ -30,13 +30,15 @@ bool AnyPlayerDown(int slot)
     return false;
 }
 
-// The arrow keys and the space bar work whatever the bindings are; a pad's A jumps in play but confirms here.
+// The arrow keys, the space bar and Return work whatever the bindings are; a pad's A jumps in play but
+// confirms here.
 bool UpHeld() { return AnyPlayerDown(SlotUp) || InKeyDown(KeyUp); }
 bool DownHeld() { return AnyPlayerDown(SlotDown) || InKeyDown(KeyDown); }
 // A pad's Start, which opens the menu, also confirms in it whatever the bindings are.
 bool ChooseHeld()
 {
-    return AnyPlayerDown(SlotAction1) || AnyPlayerDown(SlotAction2) || InKeyDown(KeySpace) || PadPauseDown();
+    return AnyPlayerDown(SlotAction1) || AnyPlayerDown(SlotAction2) || InKeyDown(KeySpace) || InKeyDown(KeyReturn) ||
+           PadPauseDown();
 }
 
 // The menu opens on Escape or a pad's Start; it waits for their release, and before it returns for

@@ -313,6 +313,18 @@ int VidDesktopDepth()
     return int(SDL_BITSPERPIXEL(desktop.format));
 }
 
+VidRect VidWorkArea()
+{
+    if (PlatformIsHeadless)
+        return TestWorkArea;
+    if (!SDL_WasInit(SDL_INIT_VIDEO))
+        return {0, 0, 0, 0};
+    SDL_Rect area;
+    if (SDL_GetDisplayUsableBounds(WindowDisplayIndex, &area) != 0 || area.w <= 0 || area.h <= 0)
+        return {0, 0, 0, 0};
+    return {area.x, area.y, area.w, area.h};
+}
+
 void VidClose()
 {
     if (!DisplayOpen)

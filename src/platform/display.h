@@ -42,6 +42,9 @@ bool VidIsOpen();
 // shape, centred, bars on the rest.
 VidRect VidPictureRect(int windowWidth, int windowHeight, int width, int height);
 int VidDesktopDepth();   // colour depth of the desktop full screen keeps; 0 when there is no desktop
+// The part of the desktop a window may take (less panels and docks, not less the window's own title
+// bar), on the monitor the window is on; 0 x 0 when unknown. Asked when the window sizes are listed.
+VidRect VidWorkArea();
 void VidSetVirtualResolution(int width, int height);    // drawing coordinates mapped onto the whole display
 int VidVirtualWidth();
 int VidVirtualHeight();

@@ -21,6 +21,7 @@ constexpr int LogFileCount = 8;          // log files open at once
 extern bool PlatformIsHeadless;
 extern int VirtualClockMs;                                   // the headless clock
 extern std::vector<VidMode> TestDisplayModes;                // the headless mode list
+extern VidRect TestWorkArea;                                  // the headless desktop's work area (0 x 0: unknown)
 extern bool TestEngineFails[EngineSlotCount];
 extern int TestFailWidth, TestFailHeight;                  // headless VidOpen of this size fails
 extern std::string TestOpenGLRendererName;                    // what VidOpenGLRenderer reports headless

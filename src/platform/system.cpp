@@ -454,6 +454,12 @@ void SysResetClock()
     VirtualClockMs = 0;
 }
 
+int64_t SysMicroseconds()
+{
+    auto now = std::chrono::steady_clock::now().time_since_epoch();
+    return std::chrono::duration_cast<std::chrono::microseconds>(now).count();
+}
+
 int SysClock()
 {
     if (PlatformIsHeadless)
@@ -746,6 +752,71 @@ bool SysEnterTreeRoot()
     if (chdir(root.c_str()) == 0)
         TreeFolder.clear();
     return true;
+}
+
+const GameTrees& SysCurrentTrees()
+{
+    return Trees;
+}
+
+bool SysMakeFolderPath(const std::string& absolute)
+{
+    return !absolute.empty() && absolute[0] == '/' && MakeFolderPath(absolute);
+}
+
+static std::string HomeFolder()
+{
+    if (const char* env = getenv("HOME"); env && env[0] == '/')
+        return env;
+    if (const struct passwd* pw = getpwuid(getuid()); pw && pw->pw_dir && pw->pw_dir[0] == '/')
+        return pw->pw_dir;
+    return "";
+}
+
+// The value of XDG_PICTURES_DIR in a user-dirs.dirs file: a line XDG_PICTURES_DIR="$HOME/Pictures" or
+// with an absolute path; "" when the file has no such line.
+static std::string PicturesLine(const std::string& file, const std::string& home)
+{
+    std::vector<std::string> lines;
+    if (!SysReadLines(file, lines))
+        return "";
+    const std::string key = "XDG_PICTURES_DIR=";
+    std::string value;
+    for (std::string line : lines) {
+        line.erase(0, line.find_first_not_of(" \t"));
+        if (line.compare(0, key.size(), key) != 0)
+            continue;
+        value = line.substr(key.size());
+        while (!value.empty() && (value.back() == '\r' || value.back() == ' ' || value.back() == '\t'))
+            value.pop_back();
+        if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+            value = value.substr(1, value.size() - 2);
+        if (value.compare(0, 5, "$HOME") == 0)
+            value = home.empty() ? "" : home + value.substr(5);
+    }
+    return value;
+}
+
+std::string SysPicturesFolder()
+{
+    const std::string home = HomeFolder();
+    std::string folder;
+    if (const char* env = getenv("XDG_PICTURES_DIR"); env && env[0])
+        folder = env;
+    if (folder.empty()) {
+        std::string config;
+        if (const char* env = getenv("XDG_CONFIG_HOME"); env && env[0] == '/')
+            config = env;
+        else if (!home.empty())
+            config = home + "/.config";
+        if (!config.empty())
+            folder = PicturesLine(config + "/user-dirs.dirs", home);
+    }
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    if (folder.empty() || folder[0] != '/' || folder == home)
+        return "";
+    return folder;
 }
 
 static std::string UserDataHome()

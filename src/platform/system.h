@@ -49,6 +49,9 @@ void SysLogLine(int file, const std::string& text);
 void SysCloseLog(int file);
 
 int SysClock();                                   // milliseconds since start-up
+// Real microseconds on a steady clock, also on the headless platform: for measuring costs only, never
+// for the game's own timing.
+int64_t SysMicroseconds();
 void SysSleep(int ms);
 
 void SysSeedRandom(int seed);
@@ -95,6 +98,12 @@ bool SysCheckDataTree(const std::string& data, const std::vector<std::string>& f
 // cannot be made. An empty GameTrees{} returns to plain folders (tests).
 bool SysUseTrees(const GameTrees& trees, std::string& problem);
 bool SysEnterTreeRoot();                          // back to the root of the trees; false without trees
+const GameTrees& SysCurrentTrees();               // the trees made current by SysUseTrees (empty without)
+// The player's pictures folder: $XDG_PICTURES_DIR, else the XDG_PICTURES_DIR line of
+// $XDG_CONFIG_HOME/user-dirs.dirs (default ~/.config/user-dirs.dirs), with $HOME filled in. "" when
+// neither names an absolute folder, or it names the home folder itself (the XDG way to say "none").
+std::string SysPicturesFolder();
+bool SysMakeFolderPath(const std::string& absolute);   // makes the folder and its missing parents
 // Where a relative path is read from: the user tree when the file is there, else the data tree.
 // Absolute paths and paths outside the trees come back unchanged.
 std::string SysReadPath(const std::string& path);

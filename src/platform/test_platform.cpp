@@ -11,6 +11,7 @@
 
 // ---- Headless platform state -------------------------------------------------------------------
 std::vector<VidMode> TestDisplayModes;
+VidRect TestWorkArea;
 bool TestEngineFails[EngineSlotCount];
 bool TestNullRenderer;
 std::string TestOpenGLRendererName;
@@ -39,6 +40,7 @@ void TestPlatformStart()
     PlatformIsHeadless = true;
     SysResetClock();
     TestDisplayModes = DefaultTestModes();
+    TestWorkArea = {0, 0, 0, 0};
     std::fill(std::begin(TestEngineFails), std::end(TestEngineFails), false);
     TestNullRenderer = false;
     TestOpenGLRendererName = "Headless Test GPU";
@@ -71,6 +73,11 @@ void TestAdvanceClock(int ms)
 void TestSetDisplayModes(const std::vector<VidMode>& modes)
 {
     TestDisplayModes = modes;
+}
+
+void TestSetWorkArea(int width, int height)
+{
+    TestWorkArea = {0, 0, width, height};
 }
 
 void TestFailDisplaySize(int width, int height)

@@ -19,6 +19,7 @@ void TestAdvanceClock(int ms);
 
 // Display
 void TestSetDisplayModes(const std::vector<VidMode>& modes);  // default: a handful of 4:3, 16:9, 16:10 modes
+void TestSetWorkArea(int width, int height);                   // the desktop's work area; default 0 x 0, unknown
 void TestSetOpenGLRenderer(const std::string& name);           // what VidOpenGLRenderer reports ("" none)
 void TestFailEngine(int slot, bool fail);                     // VidOpen with that slot then fails
 void TestFailDisplaySize(int width, int height);              // VidOpen of that size then fails on every slot (0, 0: none)

@@ -357,10 +357,20 @@ bool HasReplay(const Scores& record)
     return !known->second.empty();
 }
 
-void RemoveReplayOf(const Scores& record)
+void ArchiveReplayOf(const Scores& record)
 {
     std::string path = ReplayPathFor(record);
-    if (!path.empty())
-        SysDeleteFile(path);
     KnownReplays.erase(KeyOf(record));
+    if (path.empty())
+        return;
+    SysTextFile file = SysReadTextCapped(path, ReplayFileCap);
+    if (!file.readable || file.oversized || !SysCreateDir(ReplayArchiveFolder))
+        return;
+    std::string name = path.substr(std::string(ReplayFolder).size());
+    std::string target = ReplayArchiveFolder + name;
+    for (int tie = 2; SysFileExists(target) && tie <= ReplayTieLimit; tie++)
+        target = ReplayArchiveFolder + std::to_string(tie) + "-" + name;
+    if (SysFileExists(target) || !SysWriteBytesSafely(target, file.text))
+        return;
+    SysDeleteFile(path);
 }

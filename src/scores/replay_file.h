@@ -19,6 +19,7 @@ constexpr size_t ReplayFileCap = 8u << 20;               // larger files are ref
 constexpr int ReplayFrameLimit = 12 * 60 * 60 * 60;      // twelve hours of play
 constexpr size_t ReplayNameLimit = 4096;                  // bytes of the player's name kept in a file
 constexpr const char* ReplayFolder = "replays/";         // below the game folder, beside scores.dat
+constexpr const char* ReplayArchiveFolder = "replays-archive/";   // beside scores-archive.dat
 constexpr const char* ReplayExtension = ".rpl";
 constexpr int ReplayTieLimit = 99;                       // files of one time stamp: name.rpl, name-2.rpl ...
 
@@ -84,5 +85,6 @@ bool SaveReplayFor(const Scores& record, const ReplayRecord& replay, std::string
 // The file holding the replay of this record, or "" when it has none.
 std::string ReplayPathFor(const Scores& record);
 bool HasReplay(const Scores& record);   // remembers the answer per record while the record is unchanged
-// A record leaves the score list: its replay leaves the replay folder.
-void RemoveReplayOf(const Scores& record);
+// The chart lets a record go to the archive of older runs: its replay moves to the archive's replay
+// folder, written there before it leaves the replay folder. A replay that cannot be moved stays.
+void ArchiveReplayOf(const Scores& record);

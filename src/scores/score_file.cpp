@@ -218,6 +218,36 @@ bool SaveScores()
     return false;
 }
 
+const char* const ScoreArchiveName = "scores-archive.dat";
+
+namespace {
+constexpr size_t ScoreArchiveCap = 64 * 1024 * 1024;   // some 600,000 runs; beyond it nothing is moved
+}
+
+bool ArchiveScores(const std::vector<Scores>& runs, std::string& problem)
+{
+    std::vector<std::string> lines;
+    SysTextFile archive = SysReadTextCapped(ScoreArchiveName, ScoreArchiveCap);
+    if (archive.exists && (archive.folder || !archive.readable || archive.oversized)) {
+        problem = std::string("Could not add to ") + ScoreArchiveName + " (" +
+                  (archive.oversized ? "it is over 64 MB" : archive.folder ? "it is a folder" : archive.reason) + ")";
+        return false;
+    }
+    SysForEachLine(archive.text, [&](const std::string& line) {
+        lines.push_back(line);
+        return true;
+    });
+    for (const Scores& record : runs) {
+        lines.push_back(ScoreLine1(record));
+        lines.push_back(ScoreLine2(record));
+    }
+    std::string reason;
+    if (SysWriteLinesSafely(ScoreArchiveName, lines, &reason))
+        return true;
+    problem = std::string("Could not add to ") + ScoreArchiveName + " (" + reason + ")";
+    return false;
+}
+
 void AddScoreRecord(const Scores& record)
 {
     ScoreList.push_back(record);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <list>
 #include <string>
+#include <vector>
 
 constexpr int ScoreBestCount = 31;   // entries 1..30 used
 
@@ -33,6 +34,13 @@ void SortScores();
 void LoadScores();
 bool SaveScores();    // writes the list to scores.dat in the current folder; false keeps the old file
 void AddScoreRecord(const Scores& record);   // appends a finished run, sorts, and writes scores.dat at once
+
+// Runs the chart no longer keeps are moved, in scores.dat's own two-line format, to this file beside it;
+// the game only ever adds to it and never reads it back as runs.
+extern const char* const ScoreArchiveName;   // "scores-archive.dat"
+// Adds the runs at the archive's end, crash-safely (the whole archive is written anew through a temporary
+// file). False, with a sentence in problem, when they could not be kept: they must stay in scores.dat.
+bool ArchiveScores(const std::vector<Scores>& runs, std::string& problem);
 
 // The two lines of a record in scores.dat, and reading them back.
 std::string ScoreLine1(const Scores& record);

@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <list>
 #include <string>
+#include <vector>
 
 #include "frame/asset_handles.h"
 #include "frame/display_state.h"
@@ -16,6 +18,8 @@
 #include "scores/replay_file.h"
 #include "scores/score_file.h"
 #include "scores/timestamp.h"
+#include "settings_menu/settings_menu.h"
+#include "util/debug_log.h"
 #include "util/game_identity.h"
 
 Scores* TopScores[TopScoreCount];
@@ -26,8 +30,13 @@ int CurrentLevel = 0, CurrentGameMode = 0, CurrentGameFlags = 0;
 
 const char* const MakerWebAddress = "www.tobrisk.example";
 
+namespace {
+bool ArchiveRefused = false;   // the archive could not take pruned runs this session
+}
+
 void ResetScoreTable()
 {
+    ArchiveRefused = false;
     std::fill(std::begin(TopScores), std::end(TopScores), nullptr);
     ScoreTableScroll = ScoreTableSelection = 0;
     BadgeCount = 16;
@@ -151,40 +160,40 @@ void DrawThanks(int S)
 
 void DrawDetails(const Scores& record, int S)
 {
-    const int W = VirtualWidth, H = VirtualHeight;
-    const float left = static_cast<float>(W - 6 - S), right = static_cast<float>(W + 314 - S);
+    int x0, y0;
+    RunDetailsCardOrigin(S, x0, y0);
+    const float cardLeft = static_cast<float>(x0), cardTop = static_cast<float>(y0);
+    const float left = cardLeft + 6, right = cardLeft + 326;
     const float width = right - left;
     // Nearly opaque, so neither the tunnel nor anything behind tints the text.
     SetDrawColour(255, 255, 255, 0.92f);
-    GfxDrawRect(static_cast<float>(W - 12 - S), static_cast<float>(H - 576), 330, 140);
+    GfxDrawRect(cardLeft, cardTop, DetailsCardWidth, DetailsCardHeight);
     SetDrawColour(0, 0, 0, 0.5f);
-    GfxDrawLine(static_cast<float>(W - 12 - S), static_cast<float>(H - 436), static_cast<float>(W + 318 - S),
-                static_cast<float>(H - 436));
+    GfxDrawLine(cardLeft, cardTop + DetailsCardHeight, cardLeft + DetailsCardWidth, cardTop + DetailsCardHeight);
     GfxSetFont(FontTable[1]);
     SetDrawColour(80, 80, 0, 1);
-    DrawTextInBox(record.Name, left, static_cast<float>(H - 572), width, 20, 0, 0);
+    DrawTextInBox(record.Name, left, cardTop + 4, width, 20, 0, 0);
     SetDrawColour(0, 0, 80);
     constexpr float ScoreWidth = 196;
-    DrawTextInBox(std::to_string(record.Score), right - ScoreWidth, static_cast<float>(H - 550), ScoreWidth, 22, 2, 0);
+    DrawTextInBox(std::to_string(record.Score), right - ScoreWidth, cardTop + 26, ScoreWidth, 22, 2, 0);
     GfxSetFont(FontTable[4]);
     SetDrawColour(0, 80, 0);
     if (record.Best[30] == 1)
-        DrawTextInBox("Complete!", left, static_cast<float>(H - 536), width - ScoreWidth - 4, 20, 0, 1);
+        DrawTextInBox("Complete!", left, cardTop + 40, width - ScoreWidth - 4, 20, 0, 1);
     GfxSetFont(FontTable[3]);
     if (HasReplay(record)) {
         SetDrawColour(0, 0, 140);
-        DrawTextInBox("Press " + InputName(WatchReplayKey) + " to watch this run", left, static_cast<float>(H - 514),
-                      width, 20, 0, 1);
+        DrawTextInBox("Press " + InputName(WatchReplayKey) + " to watch this run", left, cardTop + 62, width, 20, 0, 1);
     }
     SetDrawColour(0, 0, 0);
-    DrawTextInBox(DateText(record.Timestamp) + ", " + TimeText(record.Timestamp), left, static_cast<float>(H - 462),
-                  width, 21, 0, 2);
+    DrawTextInBox(DateText(record.Timestamp) + ", " + TimeText(record.Timestamp), left, cardTop + 114, width, 21,
+                  0, 2);
     SetDrawScale(0.28f);
     SetDrawColour(255, 255, 255, 1);
     const uint32_t badges = static_cast<uint32_t>(record.Badges);
     for (int n = 1; n <= BadgeCount && n <= MaxBadgeBits; ++n)
         if (badges >> (n - 1) & 1u)
-            DrawCountedImage(BadgesImage, W - S - 4 + (n - 1) * 20, H - 486, n - 1, 1);
+            DrawCountedImage(BadgesImage, x0 + 8 + (n - 1) * 20, y0 + 90, n - 1, 1);
     SetDrawScale(1);
 }
 
@@ -316,28 +325,54 @@ int DrawRankedList(int S, const Scores*& selected)
 
 }  // namespace
 
+// Above the panel's right end where the title logo's ribbon leaves room (the wide shapes); where the
+// ribbon reaches that far (4:3), beside the panel's top on its left, below the ribbon and above the prompt.
+void RunDetailsCardOrigin(int slide, int& left, int& top)
+{
+    const int W = VirtualWidth, H = VirtualHeight;
+    left = W - 12 - slide;
+    top = H - 576;
+    if (W / 2 + LogoRibbonReach + DetailsCardGap > W - 12 - ChartWidth) {
+        left = W - 8 - slide - DetailsCardGap - DetailsCardWidth;
+        top = H - 432;
+    }
+}
+
 void PruneScoreList(int gameMode, int level, int gameFlags)
 {
+    if (ArchiveRefused)
+        return;   // told once; the runs stay in scores.dat rather than being lost
     RankScores(gameMode, level, gameFlags);
     int k = 0;
-    bool pruned = false;
-    for (auto it = ScoreList.begin(); it != ScoreList.end();) {
-        if (!Matches(*it, gameMode, level, gameFlags)) {
-            ++it;
+    std::vector<std::list<Scores>::iterator> dropped;
+    for (auto it = ScoreList.begin(); it != ScoreList.end(); ++it) {
+        if (!Matches(*it, gameMode, level, gameFlags))
             continue;
-        }
         ++k;
-        if (k > ChartKeptRuns && !IsRanked(&*it)) {
-            RemoveReplayOf(*it);
-            it = ScoreList.erase(it);
-            pruned = true;
-        } else {
-            ++it;
-        }
+        if (k > ChartKeptRuns && !IsRanked(&*it))
+            dropped.push_back(it);
     }
+    if (dropped.empty())
+        return;
+    // Nothing a player earned is destroyed: the runs reach the archive before scores.dat drops them.
+    std::vector<Scores> runs;
+    for (auto it : dropped)
+        runs.push_back(*it);
+    std::string problem;
+    if (!ArchiveScores(runs, problem)) {
+        ArchiveRefused = true;
+        LogLine("\t" + problem + ": the runs stay in scores.dat");
+        PostNotice(problem, 1);
+        return;
+    }
+    for (auto it : dropped) {
+        ArchiveReplayOf(*it);
+        ScoreList.erase(it);
+    }
+    LogLine("\tMoved " + std::to_string(runs.size()) + (runs.size() == 1 ? " run" : " runs") +
+            " the chart no longer keeps to " + ScoreArchiveName);
     // The file keeps exactly the runs the table keeps.
-    if (pruned)
-        SaveScores();
+    SaveScores();
 }
 
 int DrawScoreTable(int slide, int gameMode, int level, int gameFlags)
@@ -347,7 +382,8 @@ int DrawScoreTable(int slide, int gameMode, int level, int gameFlags)
     ChartResult chart = DrawChart(slide, best, gameMode, level, gameFlags);
     ScrollChart(slide, chart.columns);
     const int rows = DrawRankedList(slide, chart.selected);
-    if (rows > ThanksRowThreshold)
+    // The thank-you panel would show through the settings panel, which slides down over it.
+    if (rows > ThanksRowThreshold && SettingsPanelOffset <= PanelClosedOffset)
         DrawThanks(slide);
     if (chart.selected != nullptr)
         DrawDetails(*chart.selected, slide);

@@ -19,6 +19,12 @@ void ResetScoreTable();   // the start values of the score table state
 extern const char* const MakerWebAddress;   // the thank-you panel's last line
 constexpr int WatchReplayKey = 13;          // Return: watches the shown run's replay from the title screen
 
+constexpr int DetailsCardWidth = 330, DetailsCardHeight = 140;   // the hovered run's card
+constexpr int DetailsCardGap = 8;                                 // between the card and what it keeps clear of
+constexpr int LogoRibbonReach = 368;   // the title logo's ribbon (263 px each side, drawn 1.4 times) ends this far from the middle
+
+void RunDetailsCardOrigin(int slide, int& left, int& top);   // top-left of the card at this slide-in offset
+
 // Drops the matching runs older than the 50 newest that are not among the 25 best from ScoreList, and
 // writes scores.dat when it dropped any. The title screen calls it every frame before drawing the table.
 void PruneScoreList(int gameMode, int level, int gameFlags);

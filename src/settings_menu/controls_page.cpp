@@ -21,6 +21,9 @@ struct CellPlace {
 // A cell's name keeps to this height, and a name at a cell's corner to this box, so that no two
 // names meet.
 constexpr float NameHeight = 28, CornerNameWidth = 46, CornerNameHeight = 20;
+// A key's name keeps to the key cap's dark face and its inner bevel, inside the light rim: columns
+// 2 to 13 and rows 2 to 11 of the 16 x 16 icon drawn three times.
+constexpr int KeyFaceLeft = 6, KeyFaceTop = 6, KeyFaceWidth = 36, KeyFaceHeight = 30;
 
 // A cross of directions on the left, a diamond of action buttons on the right.
 constexpr CellPlace CellPlaces[] = {
@@ -53,25 +56,43 @@ int NameWidthFor(int entry)
     return CellSize - 2;
 }
 
+// Players 1 and 2 one above the other, 3 and 4 beside them.
+void PlayerOrigin(int player, int& x, int& y)
+{
+    x = 250 + (player - 1) / 2 * 400;
+    y = 10 + (player - 1) % 2 * 150;
+}
+
 }  // namespace
 
 void ControlsArea()
 {
-    int x = 250;
-    int y = 10;
     for (int player = 1; player <= ControlsPagePlayers && player <= 4; player++) {
+        int x, y;
+        PlayerOrigin(player, x, y);
         if (PointerMode == 0) {
             for (const CellPlace& cell : CellPlaces) {
                 SetDrawColour(static_cast<float>(cell.r), static_cast<float>(cell.g), static_cast<float>(cell.b));
                 BindingCell((player - 1) * 20 + cell.slot, x + cell.dx, y + cell.dy + SettingsPanelOffset);
             }
         }
-        y += 150;
-        if (player == 2) {
-            y = 10;
-            x += 400;
-        }
     }
+}
+
+bool KeyNameBox(int entry, float& left, float& top, float& right, float& bottom)
+{
+    int x, y;
+    PlayerOrigin(entry / 20 + 1, x, y);
+    for (const CellPlace& cell : CellPlaces) {
+        if (cell.slot != entry % 20)
+            continue;
+        left = static_cast<float>(x + cell.dx + KeyFaceLeft);
+        top = static_cast<float>(y + cell.dy + SettingsPanelOffset + KeyFaceTop);
+        right = left + KeyFaceWidth;
+        bottom = top + KeyFaceHeight;
+        return true;
+    }
+    return false;
 }
 
 void BindingCell(int entry, int x, int y)
@@ -97,12 +118,13 @@ void BindingCell(int entry, int x, int y)
 
     int centreX = x + CellSize / 2, centreY = y + CellSize / 2;
     const float nameWidth = static_cast<float>(NameWidthFor(entry));
+    const int faceMiddle = y + KeyFaceTop + KeyFaceHeight / 2;
     if (before == 0) {
         DrawCellIcon(FrameKey, x, y, lit);
-        DrawName("?!", centreX, centreY, nameWidth, NameHeight);
+        DrawName("?!", centreX, faceMiddle, KeyFaceWidth, KeyFaceHeight);
     } else if (before >= 9 && before <= 254) {
         DrawCellIcon(FrameKey, x, y, lit);
-        DrawName(InputCellName(now), centreX, centreY, nameWidth, NameHeight);
+        DrawName(InputCellName(now), centreX, faceMiddle, KeyFaceWidth, KeyFaceHeight);
     } else if (before >= 300) {
         int d = before % 50;
         if (d <= 11) {

@@ -122,6 +122,29 @@ void StepResolution(int delta)
     EngineSettings[SettingHeight] = DisplayModeHeights[index];
 }
 
+// Full screen offers the display's modes and a window the sizes that fit the desktop: when that choice
+// changes, the list follows it and a size it no longer offers becomes the largest offered one no
+// larger than it (or the first).
+void RelistSizes()
+{
+    const int w = EngineSettings[SettingWidth], h = EngineSettings[SettingHeight];
+    FillDisplayModeList();
+    if (EngineSettings[SettingResolution] > 0 || DisplayModeCount < 1) {
+        return;
+    }
+    int best = 0;
+    for (int i = 1; i <= DisplayModeCount; i++) {
+        const int mw = DisplayModeWidths[i], mh = DisplayModeHeights[i];
+        if (mw <= w && mh <= h &&
+            (best == 0 || mw * mh > DisplayModeWidths[best] * DisplayModeHeights[best])) {
+            best = i;
+        }
+    }
+    EngineSettings[SettingResolution] = best > 0 ? best : 1;
+    EngineSettings[SettingWidth] = DisplayModeWidths[EngineSettings[SettingResolution]];
+    EngineSettings[SettingHeight] = DisplayModeHeights[EngineSettings[SettingResolution]];
+}
+
 void ResolutionRow()
 {
     int offset = SettingsPanelOffset;
@@ -258,7 +281,11 @@ void GraphicsArea()
     int offset = SettingsPanelOffset;
     SetDrawColour(80, 255, 80, 1);
     DrawPanelText("Graphics", 20, static_cast<float>(4 + offset), 200, 22, 0, 0);
-    OptionRow(SettingFullScreen, 20, 30, 13, "Windowed", "Fullscreen");
+    const int fullScreenBefore = EngineSettings[SettingFullScreen];
+    OptionRow(1, 20, 30, 13, "Windowed", "Fullscreen");
+    if (EngineSettings[SettingFullScreen] != fullScreenBefore) {
+        RelistSizes();
+    }
     ResolutionRow();
 
     SetDrawScale(1);

@@ -39,6 +39,9 @@ void AudioArea();
 
 // One binding cell of the controls page at screen position (x, y): captures while pointed at.
 void BindingCell(int entry, int x, int y);
+// Where the name on a key cell of the controls page goes, at the panel's present offset; false for
+// an entry that has no cell.
+bool KeyNameBox(int entry, float& left, float& top, float& right, float& bottom);
 
 // A volume slider at screen position (x, y); follows a held left button. Returns the new value unsnapped.
 int VolumeSlider(int value, int x, int y, const std::string& label);

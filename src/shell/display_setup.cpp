@@ -26,16 +26,6 @@ constexpr int DisplayRefresh = 60;
 bool IsWide169(int w, int h) { return (w * 9) / 16 == h; }
 bool IsWide1610(int w, int h) { return (w * 10) / 16 == h; }
 
-bool AlreadyListed(int w, int h)
-{
-    for (int i = 1; i <= DisplayModeCount; i++) {
-        if (DisplayModeWidths[i] == w && DisplayModeHeights[i] == h) {
-            return true;
-        }
-    }
-    return false;
-}
-
 // Selects the back end of the engine entry and logs it; other values keep the last selection.
 void SelectEngine()
 {
@@ -211,32 +201,12 @@ bool ChooseEngineForThisMachine()
     return true;
 }
 
-bool IsUsableDisplaySize(int w, int h)
-{
-    return h == (w * 10) / 16 || h == (w * 9) / 16 || h == (w * 3) / 4;
-}
-
 void BuildDisplayModeList()
 {
-    DisplayModeCount = 0;
-    int modes = VidModeCount();
-    for (int i = 0; i < modes; i++) {
-        VidMode mode = VidModeAt(i);
-        int w = mode.width, h = mode.height;
-        if (!IsUsableDisplaySize(w, h) || AlreadyListed(w, h)) {
-            continue;
-        }
-        if (DisplayModeCount >= DisplayModeTableSize - 1) {
-            break;   // the table is full; the rest of the list is never offered
-        }
-        DisplayModeCount++;
-        DisplayModeWidths[DisplayModeCount] = w;
-        DisplayModeHeights[DisplayModeCount] = h;
-        if (w == EngineSettings[SettingWidth] && h == EngineSettings[SettingHeight]) {
-            EngineSettings[SettingResolution] = DisplayModeCount;
-            DisplayWidth = w;
-            DisplayHeight = h;
-        }
+    FillDisplayModeList();
+    if (EngineSettings[SettingResolution] > 0) {
+        DisplayWidth = EngineSettings[SettingWidth];
+        DisplayHeight = EngineSettings[SettingHeight];
     }
     // A request the machine does not offer is replaced by the size in use.
     EngineSettings[SettingWidth] = DisplayWidth;

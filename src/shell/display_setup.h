@@ -8,8 +8,7 @@ void ApplyGraphics();   // opens (or reopens) the display and reloads every asse
 
 // The steps of ApplyGraphics, also run on their own by the tests
 extern const char* const CrashMarkerFile;   // "crash.dat" in the game folder while the display is set up
-bool IsUsableDisplaySize(int w, int h);     // 16:10, 16:9 or 4:3 by integer division
-void BuildDisplayModeList();                // the usable sizes; settles DisplayWidth/Height, resolution, width, height
+void BuildDisplayModeList();                // FillDisplayModeList, then settles DisplayWidth/Height, resolution, width, height
 void OpenConfiguredDisplay();               // engine, depth, crash marker, VidOpen and its fallbacks, virtual area
 void ChooseVirtualArea();                   // VirtualWidth/Height and the widescreen entry by the display's shape
 extern bool DisplayFellBack;                // the last set-up opened something other than what was asked

@@ -120,7 +120,10 @@ void DrawCredits(int h)
                       CreditLineHeight, 1, 0);
 
     // At the default window size the hint blinks yellow and white. The debug overlay takes the
-    // top-left corner while it is on, so the hint steps down below it.
+    // top-left corner while it is on, so the hint steps down below it; the hint stands aside while
+    // the settings panel it names is out, since it would show through.
+    if (SettingsPanelOffset > PanelClosedOffset)
+        return;
     if (EngineSettings[SettingWidth] == 800 && Clock() % 800 < 400)
         SetDrawColour(255, 255, 0, 1.0f);
     const float hintTop = OverlayOn == 1 ? OverlayBottom : 4;
@@ -128,6 +131,7 @@ void DrawCredits(int h)
 }
 
 // The prompt sits between the credits panel and the score table; a long control name shrinks it.
+// The run's controls go on a line of the smaller font beneath it, so a new player learns how to jump.
 void DrawStartPrompt(int w, int h, int rise)
 {
     const int creditsRight = DisplayWidth >= 900 ? 330 : 426;
@@ -138,6 +142,14 @@ void DrawStartPrompt(int w, int h, int rise)
     constexpr float PromptHeight = 48;
     DrawTextInBox(StartPromptText(), static_cast<float>(w / 2 - half), middle - PromptHeight / 2,
                   static_cast<float>(2 * half), PromptHeight, 1, 1);
+
+    const std::string controls = RunControlsText();
+    if (controls.empty())
+        return;
+    GfxSetFont(FontTable[3]);
+    constexpr float ControlsGap = 8, ControlsHeight = 24;
+    DrawTextInBox(controls, static_cast<float>(w / 2 - half), middle + PromptHeight / 2 + ControlsGap,
+                  static_cast<float>(2 * half), ControlsHeight, 1, 0);
 }
 
 void PlayOneRun(int w, int h)
@@ -194,6 +206,25 @@ std::string StartPromptText()
     if (names.empty())
         return "Press Start To Begin";
     return "Press Start (" + names + ") To Begin";
+}
+
+// Player 1's walk and jump bindings by their input names, and the pause key, which no binding moves.
+std::string RunControlsText()
+{
+    const int left = Binding(1, SlotLeft), right = Binding(1, SlotRight), jump = Binding(1, SlotUp);
+    std::string walk;
+    if (left != 0 && right != 0)
+        walk = InputName(left) + " / " + InputName(right);
+    else if (left != 0 || right != 0)
+        walk = InputName(left != 0 ? left : right);
+    std::string text;
+    if (!walk.empty())
+        text = "Walk: " + walk + "    ";
+    if (jump != 0)
+        text += "Jump: " + InputName(jump) + "    ";
+    if (text.empty())
+        return "";
+    return text + "Pause: Escape";
 }
 
 int TitleScreenFrame()

@@ -15,6 +15,7 @@ extern int TitleStartLatch;         // after a run: blocks a start until every s
 extern int TitleEscapeLatch;        // after a run: blocks leaving until Escape is released
 
 void ResetTitleState();            // the start values of the title state, the credits filled in
+std::string RunControlsText();      // "Walk: Left / Right    Jump: Up    Pause: Escape" by player 1's bindings
 std::string StartPromptText();      // "Press Start (<input>) To Begin" for the first bound start control
 int TitleScreenFrame();             // one frame of the title screen (may play a whole run); 1 to leave
 [[noreturn]] void TitleScreen();    // the loop around TitleScreenFrame; leaves through Farewell

@@ -1,4 +1,4 @@
-// screenshot.cpp -- the back buffer saved as a PNG file in the data folder
+// screenshot.cpp -- the back buffer saved as a PNG file where the player keeps pictures
 #include "util/screenshot.h"
 
 #include "frame/asset_handles.h"
@@ -47,11 +47,27 @@ std::string UnusedScreenshotName(const std::string& name)
     return name;
 }
 
+std::string ScreenshotFolder(const GameTrees& trees, const std::string& picturesFolder)
+{
+    if (trees.data.empty())
+        return "";
+    if (trees.user.empty())
+        return trees.data + "/";
+    if (!picturesFolder.empty())
+        return picturesFolder + "/" + UserFolderName + "/";
+    return trees.user + "/";
+}
+
 void TakeScreenshot()
 {
     LogLine("");
     LogLine("\tScreenshot");
-    FolderTrip dataFolder;   // screenshots go beside Setup.ini
+    std::string folder = ScreenshotFolder(SysCurrentTrees(), SysPicturesFolder());
+    if (!folder.empty() && !SysMakeFolderPath(folder.substr(0, folder.size() - 1))) {
+        LogLine("\tCould not make " + folder + ": saving in the player's folder");
+        folder = ScreenshotFolder(SysCurrentTrees(), "");
+    }
+    FolderTrip dataFolder;   // without trees, screenshots go beside Setup.ini
     LogLine("\tGrabbing Screenshot");
     Pixmap shot = GfxGrabPixmap(0, 0, VidWidth(), VidHeight());
 
@@ -64,7 +80,7 @@ void TakeScreenshot()
     DrawTextAligned(W / 2, H / 2 + 30, "Sometimes, this takes a while!", 1, 1);
     VidPresent(false);
 
-    std::string name = UnusedScreenshotName(ScreenshotFileName(SysDateText(), SysTimeText()));
+    std::string name = UnusedScreenshotName(folder + ScreenshotFileName(SysDateText(), SysTimeText()));
     LogLine("\tSaving Screenshot : " + name);
     bool saved = SavePixmapPNG(shot, name, PngCompression);
     LogLine(std::string("\tSaved Screenshot ") + (saved ? "1" : "0"));

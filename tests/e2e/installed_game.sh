@@ -23,9 +23,12 @@ ls "$PREFIX"/share/applications/*.desktop "$PREFIX"/share/metainfo/*.metainfo.xm
 "$PREFIX/games/vodod-pilko" --help | grep -qF "$PREFIX/share/games/vodod-pilko/" || fail "--help names no data folder"
 
 # The player: nobody when the test runs as root, else the user running it.
-mkdir -p "$XDG" "$WORK/elsewhere" "$WORK/home"
+mkdir -p "$XDG" "$WORK/elsewhere" "$WORK/home/.config"
+# The desktop names the player's pictures folder, where F11 saves.
+echo 'XDG_PICTURES_DIR="$HOME/Bilder"' >"$WORK/home/.config/user-dirs.dirs"
 if [ "$(id -u)" = 0 ]; then
-  chown nobody "$XDG" "$WORK/elsewhere" "$WORK/home"
+  chown nobody "$XDG" "$WORK/elsewhere"
+  chown -R nobody "$WORK/home"
   AS_PLAYER=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
 else
   AS_PLAYER=()
@@ -62,6 +65,12 @@ start_installed
 wait_for_window
 wait_for_log "Finished Loading" 60
 sleep 3
+key F11
+SHOTS="$WORK/home/Bilder/vodod-pilko"
+for _ in $(seq 1 50); do log_text | grep -qxF $'\tSaved Screenshot 1' && break; sleep 0.2; done
+shot=$(ls "$SHOTS"/*.png 2>/dev/null | head -1)
+[ -n "$shot" ] || fail "F11 saved nothing in $SHOTS"
+log_text | grep -qxF "$(printf '\tSaving Screenshot : %s' "$shot")" || fail "the log does not name $shot"
 keydown Left
 sleep 20
 keyup Left
