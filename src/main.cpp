@@ -2,9 +2,11 @@
 // everything else happens in StartUp
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "platform/system.h"
+#include "shell/replay_command.h"
 #include "shell/startup.h"
 #include "util/game_identity.h"
 #include "util/screenshot.h"
@@ -15,7 +17,7 @@
 
 namespace {
 
-const char* const UsageLine = "Usage: vodod-pilko [--help] [--version]\n";
+const char* const UsageLine = "Usage: vodod-pilko [--help] [--version] [--replay FILE | --verify-replay FILE]\n";
 
 void PrintHelp()
 {
@@ -23,6 +25,11 @@ void PrintHelp()
     std::printf(
         "\n"
         "Vodod Pilko - devuze the Vornspires: a space monkey climbs a tower of blocks while rocks fall.\n"
+        "\n"
+        "  --replay FILE         watch a recorded run, then go on to the title screen\n"
+        "  --verify-replay FILE  play a recorded run without a window and print\n"
+        "                        \"replay: score S, recorded R, frames F\"; exit code 0 when it\n"
+        "                        matches its record, 1 when not, 2 when the file is refused\n"
         "The game takes no other options or arguments.\n"
         "\n"
         "Controls (the keys can be changed in the settings, Tab):\n"
@@ -55,6 +62,7 @@ void PrintHelp()
     if (!trees.user.empty())
         std::printf("  (screenshots go to the pictures folder of XDG_PICTURES_DIR or ~/.config/user-dirs.dirs,\n"
                     "   else to the settings' folder)\n");
+    std::printf("  replays of the runs     %s%sreplays/\n", user.c_str(), GameFolder.c_str());
     std::printf("  more pad mappings       %sgamecontrollerdb.txt (or the file SDL_GAMECONTROLLERCONFIG_FILE names)\n",
                 user.c_str());
     if (trees.user.empty())
@@ -69,6 +77,8 @@ int main(int argc, char** argv)
 {
     bool wantVersion = false;
     bool wantHelp = false;
+    const char* replayOption = nullptr;   // --replay or --verify-replay
+    const char* replayFile = nullptr;
     // Every argument is checked before any is acted on: a mistyped option never starts the game, nor
     // hides behind a --version that came first.
     for (int i = 1; i < argc; i++) {
@@ -76,6 +86,15 @@ int main(int argc, char** argv)
             wantVersion = true;
         } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             wantHelp = true;
+        } else if (std::strcmp(argv[i], "--replay") == 0 || std::strcmp(argv[i], "--verify-replay") == 0) {
+            if (i + 1 >= argc || replayOption != nullptr) {
+                std::fprintf(stderr, "vodod-pilko: %s '%s'\n%sTry 'vodod-pilko --help' for more.\n",
+                             replayOption ? "one replay at a time, not also" : "a replay file must follow", argv[i],
+                             UsageLine);
+                return 2;
+            }
+            replayOption = argv[i];
+            replayFile = argv[++i];
         } else {
             std::fprintf(stderr, "vodod-pilko: %s '%s'\n%sTry 'vodod-pilko --help' for more.\n",
                          argv[i][0] == '-' ? "unknown option" : "unexpected argument", argv[i], UsageLine);
@@ -89,6 +108,16 @@ int main(int argc, char** argv)
     if (wantHelp) {
         PrintHelp();
         return 0;
+    }
+    if (replayOption != nullptr) {
+        // The game changes folders as it starts: the file is named by its absolute path.
+        std::error_code error;
+        std::string file = std::filesystem::absolute(replayFile, error).string();
+        if (error)
+            file = replayFile;
+        if (std::strcmp(replayOption, "--verify-replay") == 0)
+            return VerifyReplayCommand(file);
+        StartupReplayFile = file;
     }
     StartUp();
 }

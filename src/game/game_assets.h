@@ -9,3 +9,4 @@ void ResetGameAssets();   // nothing loaded
 
 void LoadGameAssets();              // the engine test, then the pictures and music
 void LoadGamePicturesAndMusic();    // the pictures and music alone, from the game folder
+void LoadGamePictures();            // the pictures alone

@@ -11,6 +11,7 @@
 #include "frame/frame_routine.h"
 #include "game/backdrop.h"
 #include "game/game_assets.h"
+#include "game/replay.h"
 #include "game/tower.h"
 #include "input/controls.h"
 #include "platform/audio.h"
@@ -75,7 +76,9 @@ Scores MakeRunRecord(int endCode)
 void RecordEndedRun()
 {
     SetFarewellPendingWork(nullptr);
-    AddScoreRecord(MakeRunRecord(EndedRunCode));
+    Scores record = MakeRunRecord(EndedRunCode);
+    AddScoreRecord(record);
+    KeepReplayOf(record, EndedRunCode);
 }
 
 // A run that has ended is never lost: leaving the program at the banner or the name entry records it
@@ -211,8 +214,6 @@ void MoveHero()
         Land();
 }
 
-int HeroHeight() { return TowerHeight - (64 * Run.row + Run.offsetY); }
-
 // Green on green ledges and the floor stripe would vanish: a dark rim keeps the text readable, as the
 // name entry's texts have.
 void DrawOutlinedText(int x, int y, const std::string& text, int alignX, int alignY)
@@ -261,7 +262,7 @@ void DrawLastRunPicture()
     ResetDrawState();
     DrawHero(HeroAsDrawn);
     ResetDrawState();
-    DrawScores(HeroHeight());
+    DrawScores(RunHeight());
     FramePhase = phase;
 }
 
@@ -281,15 +282,23 @@ void ShowEndBanner(int endCode)
 
 }  // namespace
 
+int RunHeight() { return TowerHeight - (64 * Run.row + Run.offsetY); }
+
 void ShowRunEnd(int endCode)
 {
     HoldEndedRun(endCode);
+    PresentRunEnd(endCode);
+}
+
+void PresentRunEnd(int endCode)
+{
     PlaySoundEffect(5, 1, 1, 0);
     if (MusicChannel != 0 && SndPlaying(MusicChannel)) {
         SndStop(MusicChannel);
         MusicChannel = 0;
     }
     DrawLastRunPicture();
+    DrawPlaybackOverlay();
     VidKeepPresentedPicture(true);   // the banner goes over the picture just shown
     VidPresent(true);
     ShowEndBanner(endCode);
@@ -309,6 +318,7 @@ void RecordRun(int endCode)
 
 void StartRun()
 {
+    ReplayRunStarting();
     RunScore = 0;
     RunBadges = 0;
     for (int i = 1; i < RunBestCount; i++) RunBest[i] = 0;
@@ -317,7 +327,7 @@ void StartRun()
     StarList.clear();
     CreateStars();
 
-    SysSeedRandom(Clock());
+    SysSeedRandom(ReplayRunSeed(Clock()));
     StartTower();
 
     Run = RunState{};
@@ -329,9 +339,10 @@ void StartRun()
 
     ScatterStars();
     if (MusicChannel == 0) StartMusicTrack(GameMusic);
+    ReplayRunStarted();
 }
 
-int PlayRunFrame()
+int PlayRunFrame(bool finish)
 {
     BeginFrame(1);
     RestartMusicIfEnded();
@@ -356,14 +367,13 @@ int PlayRunFrame()
     HeroAsDrawn = Run;
     DrawHero(Run);
 
-    bool left = ControlDown(SlotLeft, 1) != 0;
-    bool right = ControlDown(SlotRight, 1) != 0;
-    bool jump = ControlDown(SlotUp, 1) != 0;
-    ApplyControls(left, right);
+    RunControls controls = ReplayReadControls();
+    bool jump = controls.jump;
+    ApplyControls(controls.left, controls.right);
     MoveHero();
 
     ResetDrawState();
-    int height = HeroHeight();
+    int height = RunHeight();
     if (height > RunScore) RunScore = height;
     DrawScores(height);
 
@@ -377,7 +387,9 @@ int PlayRunFrame()
         PlaySoundEffect(sound, rate, 1, 0);
     }
 
-    if (FinishFrame(TargetFrameRate, 0, PointerMode) == 99) Run.endCode = 99;
+    ReplayFrameFinishing();
+    int quit = finish && FinishFrame(TargetFrameRate, 0, PointerMode) == 99;
+    Run.endCode = ReplayFrameFinished(quit ? 99 : Run.endCode);
     return Run.endCode;
 }
 

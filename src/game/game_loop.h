@@ -24,8 +24,12 @@ void ResetRunState();   // no best heights
 
 void PlayRun();
 void StartRun();        // the run-start steps
-int PlayRunFrame();     // one frame of play; returns the end code (0 while playing)
+// One frame of play; returns the end code (0 while playing). Without finish the frame is drawn but
+// not ended by the frame routine (a replay played faster than the clock).
+int PlayRunFrame(bool finish = true);
+int RunHeight();        // the hero's height now
 void ShowRunEnd(int endCode);    // the end sound, the music stopped and the end banner over the last frame
+void PresentRunEnd(int endCode); // the same for a run that is not to be recorded (a replay)
 void RecordRun(int endCode);     // the pause, the name entry and the run's record in ScoreList and scores.dat
 void StartMusicTrack(int sound);
 void SelectFont(int family, int step);

@@ -218,6 +218,20 @@ static void SyncFolder(const std::string& folder)
 
 bool SysWriteLinesSafely(const std::string& path, const std::vector<std::string>& lines, std::string* reason)
 {
+    std::string data;
+    size_t total = 0;
+    for (const std::string& line : lines)
+        total += line.size() + 2;
+    data.reserve(total);
+    for (const std::string& line : lines) {
+        data += line;
+        data += "\r\n";
+    }
+    return SysWriteBytesSafely(path, data, reason);
+}
+
+bool SysWriteBytesSafely(const std::string& path, const std::string& data, std::string* reason)
+{
     auto fail = [&](const std::string& why) {
         if (reason)
             *reason = why;
@@ -234,15 +248,6 @@ bool SysWriteLinesSafely(const std::string& path, const std::vector<std::string>
     if (hadOld && S_ISDIR(old.st_mode))
         return fail("it is a folder");
 
-    std::string data;
-    size_t total = 0;
-    for (const std::string& line : lines)
-        total += line.size() + 2;
-    data.reserve(total);
-    for (const std::string& line : lines) {
-        data += line;
-        data += "\r\n";
-    }
     std::string temp = target + ".tmp" + std::to_string(getpid());
     int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0)
@@ -493,6 +498,16 @@ void SysSeedRandom(int seed)
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
     z ^= z >> 31;
     RandomState = z ? z : 0x853c49e6748fea9bULL;
+}
+
+uint64_t SysRandomState()
+{
+    return RandomState;
+}
+
+void SysSetRandomState(uint64_t state)
+{
+    RandomState = state ? state : 0x853c49e6748fea9bULL;
 }
 
 int SysRandInt(int a, int b)

@@ -20,6 +20,8 @@ bool SysReadLines(const std::string& path, std::vector<std::string>& lines);   /
 // the file keeps its mode. False when nothing was replaced; reason then says why.
 bool SysWriteLinesSafely(const std::string& path, const std::vector<std::string>& lines,
                          std::string* reason = nullptr);
+// The same for bytes written as they are.
+bool SysWriteBytesSafely(const std::string& path, const std::string& data, std::string* reason = nullptr);
 
 // A file the player may have damaged, read whole but never more than a cap.
 struct SysTextFile {
@@ -55,6 +57,9 @@ void SysSleep(int ms);
 void SysSeedRandom(int seed);
 int SysRandInt(int a, int b);                     // inclusive; a > b is swapped
 float SysRandReal(float a, float b);              // [a, b)
+// The whole state of the random source, so a recorded run can be played again from the same draws.
+uint64_t SysRandomState();
+void SysSetRandomState(uint64_t state);           // 0 is not a state the source can hold: it takes its start value
 
 std::string SysDateText();                        // "%d %b %Y", English month names
 std::string SysTimeText();                        // "%H:%M:%S"

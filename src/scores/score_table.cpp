@@ -12,8 +12,10 @@
 #include "frame/draw_helpers.h"
 #include "frame/frame_routine.h"
 #include "frame/text_fit.h"
+#include "input/input_names.h"
 #include "platform/input.h"
 #include "platform/render.h"
+#include "scores/replay_file.h"
 #include "scores/score_file.h"
 #include "scores/timestamp.h"
 #include "settings_menu/settings_menu.h"
@@ -178,8 +180,12 @@ void DrawDetails(const Scores& record, int S)
     SetDrawColour(0, 80, 0);
     if (record.Best[30] == 1)
         DrawTextInBox("Complete!", left, cardTop + 40, width - ScoreWidth - 4, 20, 0, 1);
-    SetDrawColour(0, 0, 0);
     GfxSetFont(FontTable[3]);
+    if (HasReplay(record)) {
+        SetDrawColour(0, 0, 140);
+        DrawTextInBox("Press " + InputName(WatchReplayKey) + " to watch this run", left, cardTop + 62, width, 20, 0, 1);
+    }
+    SetDrawColour(0, 0, 0);
     DrawTextInBox(DateText(record.Timestamp) + ", " + TimeText(record.Timestamp), left, cardTop + 114, width, 21,
                   0, 2);
     SetDrawScale(0.28f);
@@ -359,8 +365,10 @@ void PruneScoreList(int gameMode, int level, int gameFlags)
         PostNotice(problem, 1);
         return;
     }
-    for (auto it : dropped)
+    for (auto it : dropped) {
+        ArchiveReplayOf(*it);
         ScoreList.erase(it);
+    }
     LogLine("\tMoved " + std::to_string(runs.size()) + (runs.size() == 1 ? " run" : " runs") +
             " the chart no longer keeps to " + ScoreArchiveName);
     // The file keeps exactly the runs the table keeps.

@@ -13,6 +13,7 @@
 #include "game/backdrop.h"
 #include "game/game_assets.h"
 #include "game/game_loop.h"
+#include "game/replay_watch.h"
 #include "game/tower.h"
 #include "input/controls.h"
 #include "music/music.h"
@@ -24,6 +25,7 @@
 #include "scores/score_table.h"
 #include "settings_menu/settings_menu.h"
 #include "shell/display_setup.h"
+#include "shell/replay_command.h"
 #include "shell/farewell.h"
 #include "shell/setup_file.h"
 #include "shell/signals.h"
@@ -229,6 +231,8 @@ void StartUpFromProgramFolder()
         PostNotice(TreeNotice, 1);
 
     HoldSplash(splashDeadline);
+    if (!StartupReplayFile.empty())
+        WatchReplayFile(StartupReplayFile);
     TitleScreen();
 }
 

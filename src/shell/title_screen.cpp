@@ -9,6 +9,9 @@
 #include "frame/text_fit.h"
 #include "game/game_assets.h"
 #include "game/game_loop.h"
+#include "game/replay_watch.h"
+#include "scores/replay_file.h"
+#include "scores/score_file.h"
 #include "input/controls.h"
 #include "input/input_names.h"
 #include "platform/audio.h"
@@ -167,6 +170,18 @@ void PlayOneRun(int w, int h)
     ScoreTableSelection = 0;
 }
 
+// Watches the run whose details show; the title comes back with its chart as it was.
+void WatchShownRun()
+{
+    Scores record = *ScoreTableShown;
+    if (MusicChannel != 0 && SndPlaying(MusicChannel))
+        SndStop(MusicChannel);
+    MusicChannel = 0;
+    WatchReplayOf(record);
+    TitleEscapeLatch = 1;
+    TitleStartLatch = 1;
+}
+
 }  // namespace
 
 void ResetTitleState()
@@ -244,6 +259,10 @@ int TitleScreenFrame()
     // The poll of the previous frame decides, so a run starts the frame after a control is seen.
     if (TitleStartHeld == 1 && TitleStartLatch == 0 && SettingsPanelOffset < -250)
         PlayOneRun(w, h);
+
+    if (InKeyHit(WatchReplayKey) > 0 && ScoreTableShown != nullptr && HasReplay(*ScoreTableShown) &&
+        SettingsPanelOffset < -250)
+        WatchShownRun();
 
     TitleStartHeld = AnyStartControlDown();
     if (TitleStartHeld == 0)

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The command line: --version and --help answer and end; anything else prints the usage on stderr and
-# ends with exit code 2, before the game opens a window or touches a file.
+# The command line: --version and --help answer and end; anything else (but one replay option with its
+# file) prints the usage on stderr and ends with exit code 2, before the game opens a window or touches a file.
 source "$(dirname "$0")/common.bash"
 
 make_game_copy args
@@ -37,6 +37,8 @@ option with a value glued on|--help=1
 a bare word|Setup.ini
 after --version|--version --bogus
 before --help|--bogus --help
+a replay option without its file|--replay
+two replays at once|--replay a.rpl --verify-replay b.rpl
 CASES
 [ "$before" = "$(snapshot)" ] || { diff <(echo "$before") <(snapshot); fail "a refused start wrote files"; }
 finish

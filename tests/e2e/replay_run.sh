@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# A run played as a person plays it (keys held, a jump, a pause, walking off the tower until a rock
+# hits), named and recorded: its replay is written beside scores.dat, --verify-replay plays it to the
+# score scores.dat holds, and the chart watches it to its end banner without adding a record.
+source "$(dirname "$0")/common.bash"
+make_game_copy replay
+SCORES="$WORK/Files/252/scores.dat"
+start_game
+wait_for_window
+wait_for_log "Finished Loading" 60
+sleep 3
+
+keydown Right; sleep 1.5; keyup Right    # starts the run and walks
+key Up; sleep 1                          # a jump
+hold Escape; sleep 1.5                   # the pause menu ...
+hold space; sleep 1                      # ... continues
+keydown Left; sleep 20; keyup Left       # off the tower, where the rocks come thick and fast
+for attempt in 1 2 3 4 5 6; do
+  sleep 5
+  enter_name "Watcher"
+  key Return
+  sleep 1
+  [ -s "$SCORES" ] && break
+  note "no record yet (attempt $attempt)"
+done
+[ -s "$SCORES" ] || fail "no scores.dat after the run"
+recorded=$(tr -d '\r' <"$SCORES" | head -1 | cut -d'|' -f1)
+note "recorded score $recorded"
+shopt -s nullglob
+replays=("$WORK"/Files/252/replays/*.rpl)
+[ ${#replays[@]} = 1 ] || fail "expected one replay file, found ${#replays[@]}"
+note "replay $(basename "${replays[0]}"), $(stat -c %s "${replays[0]}") bytes"
+
+out=$("$WORK/vodod-pilko" --verify-replay "${replays[0]}" 2>"$WORK/verify-err.txt"); rc=$?
+note "$out (exit $rc)"
+[ "$rc" = 0 ] || { cat "$WORK/verify-err.txt"; fail "--verify-replay exit code $rc"; }
+grep -qx "replay: score $recorded, recorded $recorded, frames [0-9]*" <<<"$out" || fail "verify said: $out"
+
+# A damaged copy is refused with exit code 2 and a reason.
+head -c $(( $(stat -c %s "${replays[0]}") - 10 )) "${replays[0]}" >"$WORK/cut.rpl"
+"$WORK/vodod-pilko" --verify-replay "$WORK/cut.rpl" >/dev/null 2>"$WORK/cut-err.txt"; rc=$?
+[ "$rc" = 2 ] || fail "a cut replay gave exit code $rc"
+grep -q "damaged" "$WORK/cut-err.txt" || fail "no reason for the cut replay: $(cat "$WORK/cut-err.txt")"
+
+# The newest run is the chart's rightmost column; pointing at it shows its details, Return watches.
+sleep 2
+point 1266 875
+screenshot "$WORK/replay-details.png"
+key Return
+wait_for_log "Watching the replay of Watcher, score $recorded" 20
+sleep 2
+screenshot "$WORK/replay-watching.png"
+keydown space                             # four times faster to the end
+for i in $(seq 1 60); do log_text | grep -q "Matches its record\|Does not match\|Stopped" && break; sleep 0.5; done
+screenshot "$WORK/replay-end.png"
+keyup space
+log_text | grep -q "Matches its record: score $recorded, recorded $recorded" || fail "the watched replay did not match: $(log_text | tail -3)"
+sleep 4
+screenshot "$WORK/replay-back.png"
+to_farewell Escape
+leave_farewell
+[ "$GAME_RC" = "0" ] || fail "exit code $GAME_RC"
+[ "$(tr -d '\r' <"$SCORES" | wc -l)" = "2" ] || fail "watching added a record"
+[ -n "${KEEP_SHOTS:-}" ] && cp "$WORK"/*.png "$KEEP_SHOTS"/ 2>/dev/null
+finish
