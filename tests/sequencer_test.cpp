@@ -189,8 +189,12 @@ TEST(Sequencer, NotesCutOffTheirOwnPartOnly)
         EXPECT_EQ(stops, expectedStops) << "step " << step;
         size_t expectedNotes = (drum ? 1 : 0) + (bassNote[step % 4] ? 1 : 0);
         ASSERT_EQ(notes.size(), expectedNotes) << "step " << step;
-        if (drum) EXPECT_EQ(notes[0].sample, drum);
-        if (!drum) EXPECT_EQ(ChannelTable[0], drumsBefore);
+        if (drum) {
+            EXPECT_EQ(notes[0].sample, drum);
+        }
+        if (!drum) {
+            EXPECT_EQ(ChannelTable[0], drumsBefore);
+        }
     }
     StopMusic();
 }
@@ -227,8 +231,12 @@ TEST(Sequencer, VolumesPansAndRatesOfEachPart)
     SetMusicPanWidth(0.75f);
     for (const Note& note : PlayFrames(20)) {
         EXPECT_FLOAT_EQ(note.volume, note.part == 4 ? 0.4f : 0.8f);
-        if (note.part == 0 || note.part == 4) EXPECT_FLOAT_EQ(note.pan, 0.75f);
-        if (note.part == 1 || note.part == 2) EXPECT_FLOAT_EQ(note.pan, -0.75f);
+        if (note.part == 0 || note.part == 4) {
+            EXPECT_FLOAT_EQ(note.pan, 0.75f);
+        }
+        if (note.part == 1 || note.part == 2) {
+            EXPECT_FLOAT_EQ(note.pan, -0.75f);
+        }
     }
     StopMusic();
 }

@@ -144,6 +144,23 @@ leave_farewell() {
   wait_exit 10
 }
 
+# answer_box [PID]: where the desktop can show it (the X server has fonts), the game's message box is
+# answered as a player would, with the pointer over it and Return, until the process (the game's by
+# default) has ended.
+answer_box() {
+  local pid="${1:-$GAME_PID}" i geometry
+  for i in $(seq 1 100); do
+    kill -0 "$pid" 2>/dev/null || return 0
+    # "Vodod Pilko": ()  867x199+206+275  +206+275
+    geometry=$(xwininfo -root -tree 2>/dev/null | awk '/"Vodod Pilko": \(/ {print $(NF-1); exit}')
+    if [[ "$geometry" =~ ^([0-9]+)x([0-9]+)\+(-?[0-9]+)\+(-?[0-9]+)$ ]]; then
+      xdotool mousemove $(( BASH_REMATCH[3] + BASH_REMATCH[1] / 2 )) $(( BASH_REMATCH[4] + BASH_REMATCH[2] / 2 ))
+      xdotool key Return
+    fi
+    sleep 0.2
+  done
+}
+
 log_text() { tr -d '\r' <"$WORK/Files/Debug.txt"; }
 setup_text() { tr -d '\r' <"$WORK/Files/Setup.ini"; }
 

@@ -3,21 +3,6 @@
 # and writes nothing anywhere (no log, no settings, no player folder).
 source "$(dirname "$0")/common.bash"
 
-# Where the desktop can show it (the X server has fonts), a message box says the same; it is answered
-# as a player would, with the pointer over it and Return.
-answer_box() {
-  local i geometry
-  for i in $(seq 1 100); do
-    kill -0 "$GAME_PID" 2>/dev/null || return 0
-    # "Vodod Pilko": ()  867x199+206+275  +206+275
-    geometry=$(xwininfo -root -tree 2>/dev/null | awk '/"Vodod Pilko"/ {print $(NF-1); exit}')
-    if [[ "$geometry" =~ ^([0-9]+)x([0-9]+)\+(-?[0-9]+)\+(-?[0-9]+)$ ]]; then
-      xdotool mousemove $(( BASH_REMATCH[3] + BASH_REMATCH[1] / 2 )) $(( BASH_REMATCH[4] + BASH_REMATCH[2] / 2 ))
-      xdotool key Return
-    fi
-    sleep 0.2
-  done
-}
 WORK=$(mktemp -d /tmp/vodod-e2e-bare.XXXX)
 OUT=$(mktemp /tmp/vodod-e2e-bare-out.XXXX)
 mkdir -p "$WORK/games"

@@ -5,19 +5,6 @@
 source "$(dirname "$0")/common.bash"
 make_game_copy second
 
-answer_box() {
-  local pid="$1" i geometry
-  for i in $(seq 1 100); do
-    kill -0 "$pid" 2>/dev/null || return 0
-    geometry=$(xwininfo -root -tree 2>/dev/null | awk '/"Vodod Pilko": \(/ {print $(NF-1); exit}')
-    if [[ "$geometry" =~ ^([0-9]+)x([0-9]+)\+(-?[0-9]+)\+(-?[0-9]+)$ ]]; then
-      xdotool mousemove $(( BASH_REMATCH[3] + BASH_REMATCH[1] / 2 )) $(( BASH_REMATCH[4] + BASH_REMATCH[2] / 2 ))
-      xdotool key Return
-    fi
-    sleep 0.2
-  done
-}
-
 start_game
 wait_for_window
 wait_for_log "Finished Loading" 120
