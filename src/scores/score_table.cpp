@@ -342,6 +342,12 @@ void PruneScoreList(int gameMode, int level, int gameFlags)
 {
     if (ArchiveRefused)
         return;   // told once; the runs stay in scores.dat rather than being lost
+    // The title calls this every frame: with no more runs than the chart keeps there is nothing to rank.
+    const auto matching = std::count_if(ScoreList.begin(), ScoreList.end(), [&](const Scores& record) {
+        return Matches(record, gameMode, level, gameFlags);
+    });
+    if (matching <= ChartKeptRuns)
+        return;
     RankScores(gameMode, level, gameFlags);
     int k = 0;
     std::vector<std::list<Scores>::iterator> dropped;
