@@ -53,13 +53,16 @@ void PlatformStartAudio()
     SndStartUp(false);
 }
 
+void PlatformNoPrivateSessionBus()
+{
+    if (!getenv("DBUS_SESSION_BUS_ADDRESS")) setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
+}
+
 void PlatformStartVideo()
 {
     PlatformIsHeadless = false;
     SysResetClock();
-    // Without a desktop session bus, SDL's D-Bus connection would launch a bus daemon of its own
-    // (slow, and it can stall start-up); tell D-Bus there is none instead.
-    if (!getenv("DBUS_SESSION_BUS_ADDRESS")) setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
+    PlatformNoPrivateSessionBus();
     // The pad database named by SDL_GAMECONTROLLERCONFIG_FILE is read by the game itself, which
     // checks it first (JoyAddMappings); SDL must not load it unchecked.
     SDL_SetHintWithPriority(SDL_HINT_GAMECONTROLLERCONFIG_FILE, "", SDL_HINT_OVERRIDE);

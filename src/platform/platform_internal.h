@@ -7,6 +7,11 @@
 // Headless mode (tests): set by TestPlatformStart before anything else starts.
 bool PlatformHeadless();
 
+// Before any SDL subsystem starts (display.cpp): without a desktop session bus, SDL's D-Bus
+// connection would launch a bus daemon of its own (slow, it can stall start-up, and the library
+// leaks what it allocated when the machine has no machine id); tell D-Bus there is none instead.
+void PlatformNoPrivateSessionBus();
+
 // Audio layer (audio*.cpp): started by PlatformStart / TestPlatformStart. Headless starts only the
 // silent back end, which then records every call for TestSoundLog.
 void SndStartUp(bool headless);

@@ -297,6 +297,7 @@ SDL_Joystick* VirtualHandle(int instance)
 bool TestUseSdlJoysticks()
 {
     if (!JoySdlInHeadless) {
+        PlatformNoPrivateSessionBus();
         SDL_SetHintWithPriority(SDL_HINT_GAMECONTROLLERCONFIG_FILE, "", SDL_HINT_OVERRIDE);
         if (SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0)
             return false;
