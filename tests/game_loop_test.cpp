@@ -60,6 +60,8 @@ protected:
     void Open(int w, int h)
     {
         OpenGameDisplay(w, h);
+        // Each test from the same random state, whichever ran before it (the jump sound is a draw).
+        SysSeedRandom(1);
         EngineSettings[SettingMasterVolume] = 100;
         EngineSettings[SettingSoundVolume] = 100;
         EngineSettings[SettingMusicVolume] = 0;   // music off unless a test wants it

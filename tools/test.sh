@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # test.sh [--full] [CTEST ARGUMENTS] -- installs what is missing, builds, and runs the tests.
-#   (default)  the quick loop: the build in build/, then the unit and end-to-end tests.
+#   (default)  the quick loop: the build in build/, then the unit tests and the quick end-to-end tests;
+#              ctest arguments (e.g. -L e2e, -R e2e_settings_panel) choose other tests instead.
 #   --full     what CI runs (.ci/run): the portable builds, the packaging checks, the sanitizer and fuzz
 #              runs, then every test, the slow ones too.
 # Without a display (as on CI) it starts an Xvfb for the unit tests that open a real window; each
@@ -47,8 +48,12 @@ if [ "$full" = 1 ]; then
   bash tools/test-sanitizers.sh
   cd build
   ctest --output-on-failure -j"$jobs" "$@"
-else
-  # The slow tests (label slow) belong to the full run only.
+elif [ $# -gt 0 ]; then
+  # Arguments choose the tests themselves, e.g. -R e2e_settings_panel or -L e2e.
   cd build
-  ctest --output-on-failure -j"$jobs" -LE slow "$@"
+  ctest --output-on-failure -j"$jobs" "$@"
+else
+  # The slow tests and the long end-to-end tests (labels slow, long) belong to the full run.
+  cd build
+  ctest --output-on-failure -j"$jobs" -LE 'slow|long'
 fi
