@@ -14,7 +14,6 @@
 #include "platform/input.h"
 #include "platform/render.h"
 #include "platform/system.h"
-#include "util/screenshot.h"
 #include "util/settings.h"
 
 // ---- Frame state -------------------------------------------------------------------

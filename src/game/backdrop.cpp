@@ -7,7 +7,7 @@
 #include "frame/display_state.h"
 #include "frame/draw_helpers.h"
 #include "game/game_assets.h"
-#include "game/game_loop.h"
+#include "game/run_state.h"
 #include "platform/audio.h"
 #include "platform/render.h"
 #include "platform/system.h"

@@ -26,21 +26,8 @@
 #include "util/settings.h"
 #include "util/volume.h"
 
-// ---- Run state shared with other screens --------------------------------------------
-int RunScore = 0;
-int RunBadges = 0;
-int RunBest[RunBestCount];
-int MusicChannel = 0;
-RunState Run;
-
-void ResetRunState()
-{
-    std::fill(std::begin(RunBest), std::end(RunBest), 0);
-}
-
 namespace {
 
-constexpr int TowerHeight = 163200;        // 2550 rows of 64 pixels: height 0 stands on the base row
 constexpr int TopScore = 163072;           // 2548 rows: the top of the tower
 constexpr int ViewRange = 50;              // rows and columns drawn around the hero
 constexpr float Gravity = 0.15f;
@@ -281,8 +268,6 @@ void ShowEndBanner(int endCode)
 }
 
 }  // namespace
-
-int RunHeight() { return TowerHeight - (64 * Run.row + Run.offsetY); }
 
 void ShowRunEnd(int endCode)
 {

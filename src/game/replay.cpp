@@ -3,11 +3,10 @@
 
 #include <cstring>
 
-#include "game/backdrop.h"
-
 #include "frame/display_state.h"
 #include "frame/frame_routine.h"
-#include "game/game_loop.h"
+#include "game/backdrop.h"
+#include "game/run_state.h"
 #include "input/controls.h"
 #include "platform/display.h"
 #include "platform/system.h"

@@ -1,18 +1,17 @@
 // audio_page.cpp -- the right-hand area of the settings panel: audio back end, volumes and joysticks
+#include "settings_menu/settings_pages.h"
+
+#include "frame/asset_handles.h"
+#include "frame/display_state.h"
 #include "frame/draw_helpers.h"
 #include "frame/frame_routine.h"
 #include "input/controls.h"
 #include "platform/input.h"
 #include "platform/render.h"
-#include "settings_menu/settings_menu.h"
-#include "frame/asset_handles.h"
-#include "frame/display_state.h"
+#include "settings_menu/panel_widgets.h"
 #include "util/settings.h"
 
 namespace {
-
-// The audio area's texts keep inside the window's right edge.
-constexpr float AudioTextWidth = 276;
 
 // Each pad by its number, as the bindings name it; a pad that was unplugged keeps its line, in grey.
 std::string JoystickLine(int j, const JoystickInfo& joy)
@@ -42,17 +41,6 @@ void JoystickList(int x, int y)
 
 }  // namespace
 
-int SnapVolume(int value)
-{
-    if (value < 6) {
-        return 0;
-    }
-    if (value > 94) {
-        return 100;
-    }
-    return value;
-}
-
 void AudioArea()
 {
     int x = VirtualWidth - 280;
@@ -74,24 +62,4 @@ void AudioArea()
     EngineSettings[SettingMusicVolume] = SnapVolume(VolumeSlider(EngineSettings[SettingMusicVolume], x, 170 + offset, "Music"));
 
     JoystickList(x, 230 + offset);
-}
-
-int VolumeSlider(int value, int x, int y, const std::string& label)
-{
-    int knob = value - 9;
-    SetDrawColour(80, 255, 80);
-    SetDrawScale(3.1f, 1.5f);
-    DrawCountedImage(IconsImageSharp, x - 2, y, 21, 1);
-    DrawCountedImage(IconsImageSharp, x + 48, y, 22, 1);
-    SetDrawColour(255, 80, 80);
-    SetDrawScale(1, 1.5f);
-    DrawCountedImage(IconsImageSharp, x + knob, y, 23, 1);
-    SetDrawColour(80, 180, 255);
-    if (MouseOver(x - 2, y - 4, 100, 24) && InMouseDown(1)) {
-        value = MouseX - (x - 2);
-    }
-    SetDrawScale(1);
-    DrawPanelText(label + " : " + std::to_string(value), static_cast<float>(x), static_cast<float>(y + 20),
-                  AudioTextWidth, 24, 0, 0);
-    return value;
 }

@@ -1,12 +1,16 @@
 // controls_page.cpp -- the middle area of the settings panel: four players' bindings, rebound by pointing
+#include "settings_menu/settings_pages.h"
+
+#include "frame/asset_handles.h"
 #include "frame/draw_helpers.h"
 #include "frame/frame_routine.h"
 #include "input/controls.h"
 #include "input/input_names.h"
 #include "platform/input.h"
 #include "platform/render.h"
-#include "settings_menu/settings_menu.h"
-#include "frame/asset_handles.h"
+#include "settings_menu/panel_widgets.h"
+
+int ControlsPagePlayers = 4;
 
 namespace {
 

@@ -1,12 +1,5 @@
-// settings_menu.cpp -- the sliding settings panel, its option rows, the graphics area and Apply
+// settings_menu.cpp -- the sliding settings panel: its frame, the graphics area and Apply
 #include "settings_menu/settings_menu.h"
-
-#include <algorithm>
-#include <iterator>
-#include <map>
-#include <tuple>
-#include <utility>
-#include <vector>
 
 #include "frame/asset_handles.h"
 #include "frame/display_state.h"
@@ -16,10 +9,10 @@
 #include "platform/display.h"
 #include "platform/input.h"
 #include "platform/render.h"
+#include "settings_menu/panel_widgets.h"
+#include "settings_menu/settings_pages.h"
 #include "util/settings.h"
 
-int SettingsPanelOffset = PanelClosedOffset;
-int ControlsPagePlayers = 4;
 
 void ResetSettingsMenu()
 {
@@ -29,66 +22,10 @@ void ResetSettingsMenu()
 
 namespace {
 
-constexpr int MaxAudioLabels = 6;
-
 bool Applying = false;      // inside Apply: the display set-up runs frames of its own
 bool AppliedThisFrame = false;
 
 constexpr float ApplyBoxWidth = 120, ApplyBoxHeight = 28;
-
-// The font a panel text is drawn in, by display size, panel font, text and box.
-using FontChoiceKey = std::tuple<int, int, int, std::string, int, int>;
-std::map<FontChoiceKey, int> FontChoices;
-constexpr size_t FontChoicesKept = 512;
-// A font shrunk this little still reads sharply, and is better than a much smaller size.
-constexpr float MildestShrink = 0.85f;
-
-// The height of a font's tall letters at scale 1, in virtual units.
-int FontHeight(int font)
-{
-    GfxSetFont(font);
-    int l, t, r, b;
-    if (!GfxTextInk("Hdfgjy|", l, t, r, b))
-        return GfxTextHeight("H");
-    return b - t;
-}
-
-// Chooses the font for text in a box w x h (see DrawPanelText). Leaves the panel font selected.
-int ChoosePanelFont(const std::string& text, float w, float h)
-{
-    const int panelFont = FontTable[2];
-    const FontChoiceKey key{DisplayWidth, DisplayHeight, panelFont, text, static_cast<int>(w), static_cast<int>(h)};
-    if (auto found = FontChoices.find(key); found != FontChoices.end())
-        return found->second;
-
-    // The panel's font and the smaller sizes of the body face, largest first.
-    std::vector<std::pair<int, int>> fonts;   // height, font
-    const int panelHeight = FontHeight(panelFont);
-    fonts.emplace_back(panelHeight, panelFont);
-    for (int step = 0; step < 9; step++) {   // the body face's nine sizes
-        const int font = SizedFontTable[step];
-        if (font == 0)
-            continue;
-        const int height = FontHeight(font);
-        if (height > 0 && height < panelHeight)
-            fonts.emplace_back(height, font);
-    }
-    std::sort(fonts.begin(), fonts.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-
-    int chosen = fonts.back().second;   // none fits nearly whole: the smallest, shrunk the least
-    for (const auto& [height, font] : fonts) {
-        GfxSetFont(font);
-        if (TextScaleInBox(text, w, h) >= MildestShrink) {
-            chosen = font;
-            break;
-        }
-    }
-    GfxSetFont(panelFont);
-    if (FontChoices.size() >= FontChoicesKept)
-        FontChoices.clear();
-    FontChoices.emplace(key, chosen);
-    return chosen;
-}
 
 void DrawBackdrop()
 {
@@ -215,33 +152,6 @@ void ApplyButton()
 
 }  // namespace
 
-float DrawPanelText(const std::string& text, float x, float y, float w, float h, int alignX, int alignY)
-{
-    float sx, sy;
-    GfxGetScale(sx, sy);
-    SetDrawScale(1);   // the fonts are chosen and drawn at their own size
-    const int font = ChoosePanelFont(text, w, h);
-    GfxSetFont(font);
-    const float scale = DrawTextInBox(text, x, y, w, h, alignX, alignY);
-    const float width = GfxTextWidth(text) * scale;
-    GfxSetFont(FontTable[2]);
-    GfxSetScale(sx, sy);
-    return width;
-}
-
-float PanelTextWidth(const std::string& text, float w, float h)
-{
-    float sx, sy;
-    GfxGetScale(sx, sy);
-    SetDrawScale(1);   // the fonts are chosen and drawn at their own size
-    const int font = ChoosePanelFont(text, w, h);
-    GfxSetFont(font);
-    const float width = GfxTextWidth(text) * TextScaleInBox(text, w, h);
-    GfxSetFont(FontTable[2]);
-    GfxSetScale(sx, sy);
-    return width;
-}
-
 void SettingsMenu()
 {
     MouseClicked1 = InMouseHit(1);
@@ -304,67 +214,4 @@ void GraphicsArea()
     OptionRow(SettingEngine, 20, 184, 18, std::string(VidEngineName(EngineOpenGL)) + "|Optimum",
               std::string(VidEngineName(EngineSdl)) + "|Alternative", std::string(VidEngineName(EngineSoftware)) + "|Backup");
     ApplyButton();
-}
-
-// A back end that found no sound device at start says so: the game is silent, not playing through it.
-static std::string AudioDriverLabel(const std::string& name)
-{
-    if (!AudioDeviceMissing.empty() && name == AudioDeviceMissing)
-        return "Silent (no audio device)|Chosen: " + name;
-    return "Audio Driver|" + name;
-}
-
-int OptionRow(int entry, int x, int y, int baseFrame, const std::string& l1, const std::string& l2,
-              const std::string& l3, const std::string& l4, const std::string& l5, const std::string& l6)
-{
-    std::string labels[MaxAudioLabels + 1] = {"", l1, l2, l3, l4, l5, l6};
-    if (l1 == "AUDIO" && !AudioDriverList.empty()) {
-        for (int k = 1; k <= MaxAudioLabels; k++) {
-            labels[k] = k <= static_cast<int>(AudioDriverList.size()) ? AudioDriverLabel(AudioDriverList[k - 1]) : "";
-        }
-    }
-    int count = 1;
-    for (int k = 2; k <= MaxAudioLabels; k++) {
-        if (!labels[k].empty()) {
-            count = k;
-        }
-    }
-    int value = EngineSettings[entry];
-    std::string current = labels[1];
-    for (int k = 2; k <= MaxAudioLabels; k++) {
-        if (!labels[k].empty() && value == k - 1) {
-            current = labels[k];
-        }
-    }
-
-    int top = y + SettingsPanelOffset;
-    SetDrawScale(1);
-    GfxSetFont(FontTable[2]);
-    // One line fills the icon's height beside it; two lines share it, each in its own half.
-    std::string firstLine = current;
-    size_t bar = current.find('|');
-    const float labelX = static_cast<float>(x + 38), labelTop = static_cast<float>(top);
-    float firstWidth = 0;
-    if (bar == std::string::npos) {
-        firstWidth = DrawPanelText(current, labelX, labelTop, OptionLabelWidth, 32, 0, 1);
-    } else {
-        firstLine = current.substr(0, bar);
-        firstWidth = DrawPanelText(firstLine, labelX, labelTop, OptionLabelWidth, 16, 0, 1);
-        DrawPanelText(current.substr(bar + 1), labelX, labelTop + 16, OptionLabelWidth, 16, 0, 1);
-    }
-    int textWidth = static_cast<int>(firstWidth);
-
-    SetDrawScale(2);
-    int frame = baseFrame + value;
-    if (!MouseOver(x, top, textWidth, 32)) {
-        DrawCountedImage(IconsImageSharp, x, top, frame, 1);
-    }
-    if (MouseOver(x, top, textWidth + 38, 32)) {
-        DrawGlowImage(IconsImageSharp, x, top, frame, IconsImage, 1.1f, 0.8f);
-        if (MouseClicked1 != 0) {
-            EngineSettings[entry] = (value + 1) % count;
-        }
-        return 1;
-    }
-    return 0;
 }

@@ -1,0 +1,34 @@
+// panel_widgets.h -- what the settings panel's areas are built of: its position, texts fitted to their
+// boxes, option rows and volume sliders
+#pragma once
+#include <string>
+
+extern int SettingsPanelOffset;   // vertical position of the panel; -300 when closed, 20 at rest
+
+constexpr int PanelClosedOffset = -300;
+constexpr int PanelOpenOffset = 20;
+constexpr int PanelSlideStep = 32;
+
+// A row of up to six labelled values cycling on a left click; 1 while the pointer is over it.
+// y is relative to the panel. A first label of "AUDIO" stands for the platform's audio back ends.
+int OptionRow(int entry, int x, int y, int baseFrame, const std::string& l1, const std::string& l2 = "",
+              const std::string& l3 = "", const std::string& l4 = "", const std::string& l5 = "",
+              const std::string& l6 = "");
+
+// The width a label of an option row may take right of its icon: the gap between the graphics
+// column and the controls; a longer label is drawn smaller.
+constexpr int OptionLabelWidth = 188;
+
+// The audio area's texts, the sliders' labels among them, keep inside the window's right edge.
+constexpr float AudioTextWidth = 276;
+
+// A text of the panel drawn inside the box (x, y, w, h) in the body face, aligned as DrawTextInBox
+// aligns: at the panel's own size where it (nearly) fits, else at the largest smaller size of the face
+// that does (crisper than shrinking the large letters much), shrunk to fit whichever size is drawn.
+// Returns the width drawn; PanelTextWidth gives that width without drawing.
+float DrawPanelText(const std::string& text, float x, float y, float w, float h, int alignX, int alignY);
+float PanelTextWidth(const std::string& text, float w, float h);
+
+// A volume slider at screen position (x, y); follows a held left button. Returns the new value unsnapped.
+int VolumeSlider(int value, int x, int y, const std::string& label);
+int SnapVolume(int value);   // below 6 to 0, above 94 to 100
