@@ -53,6 +53,28 @@ void PlatformStartAudio()
     SndStartUp(false);
 }
 
+namespace {
+
+constexpr int DisplayRetries = 12, DisplayRetryMs = 250;   // 3 s in all
+
+// SDL drew off screen though nobody asked it to (SDL_VIDEODRIVER), for want of a display.
+bool VideoFellBackOffScreen()
+{
+    const char* driver = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetCurrentVideoDriver() : nullptr;
+    const char* asked = getenv("SDL_VIDEODRIVER");
+    bool offscreen = driver && (strcmp(driver, "offscreen") == 0 || strcmp(driver, "dummy") == 0);
+    return offscreen && !(asked && *asked);
+}
+
+bool DisplayNamed()
+{
+    const char* display = getenv("DISPLAY");
+    const char* wayland = getenv("WAYLAND_DISPLAY");
+    return (display && *display) || (wayland && *wayland);
+}
+
+}  // namespace
+
 void PlatformNoPrivateSessionBus()
 {
     if (!getenv("DBUS_SESSION_BUS_ADDRESS")) setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
@@ -71,6 +93,27 @@ void PlatformStartVideo()
         // Without video there is no window, but the events and joysticks may still work.
         SDL_Init(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
     }
+    // A display server that is still starting, or too busy to answer at once, refuses the connection
+    // and SDL settles for drawing off screen: ask again for a moment before telling the player there
+    // is no display.
+    if (VideoFellBackOffScreen() && DisplayNamed()) {
+        // Only the named display's own driver, so that a refusal is an error and not a silent fallback.
+        const char* display = getenv("DISPLAY");
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, display && *display ? "x11" : "wayland");
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        bool opened = false;
+        for (int attempt = 0; attempt < DisplayRetries && !opened; attempt++) {
+            SDL_Delay(DisplayRetryMs);
+            opened = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+            if (!opened)
+                VideoStartError = SDL_GetError();
+        }
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, nullptr);
+        if (!opened)
+            SDL_InitSubSystem(SDL_INIT_VIDEO);   // as before: off screen, which VidCanOpenWindows reports
+        else
+            VideoStartError.clear();
+    }
     InOpenJoysticks();
 }
 
@@ -80,9 +123,7 @@ bool VidCanOpenWindows(std::string& problem)
         return true;
     // Without a display SDL falls back to drawing off screen: the game would run unseen.
     const char* driver = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetCurrentVideoDriver() : nullptr;
-    const char* asked = getenv("SDL_VIDEODRIVER");
-    bool offscreen = driver && (strcmp(driver, "offscreen") == 0 || strcmp(driver, "dummy") == 0);
-    if (driver && !(offscreen && !(asked && *asked)))
+    if (driver && !VideoFellBackOffScreen())
         return true;
     const char* display = getenv("DISPLAY");
     const char* wayland = getenv("WAYLAND_DISPLAY");
