@@ -13,7 +13,6 @@
 #include "settings_menu/settings_pages.h"
 #include "util/settings.h"
 
-
 void ResetSettingsMenu()
 {
     SettingsPanelOffset = PanelClosedOffset;
