@@ -59,13 +59,6 @@ void HoldKey(int key, bool held)
     else TestKeyUp(key);
 }
 
-double Percentile(std::vector<double> sorted, double p)
-{
-    if (sorted.empty()) return 0;
-    size_t index = std::min(sorted.size() - 1, size_t(p * double(sorted.size() - 1) + 0.5));
-    return sorted[index];
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -73,23 +66,8 @@ int main(int argc, char** argv)
     Options options;
     if (!ParseOptions(argc, argv, options)) return 2;
 
-    std::string files = run_setup::FindDataTree(options.data);
-    if (files.empty()) {
-        fprintf(stderr, "frame_bench: no data tree found (give --data path/to/Files)\n");
-        return 1;
-    }
-    std::string root = run_setup::CopyDataTree(files);
+    std::string root = run_setup::StartHeadless("frame_bench", options.data);
     if (root.empty()) return 1;
-
-    TestPlatformStart();
-    TestUseNullRenderer(true);
-    CreateTables();
-    VidSetTitle(GameTitleText);
-    if (!run_setup::OpenDisplayAndLoadAssets(root, EngineOpenGL)) {
-        fprintf(stderr, "frame_bench: the display or the game's pictures could not be set up\n");
-        run_setup::RemoveDataCopy(root);
-        return 1;
-    }
     OverlayOn = options.overlay ? 1 : 0;
 
     // The run seeds its tower and rocks from the clock: a fixed clock gives the same runs every time.
@@ -141,9 +119,9 @@ int main(int argc, char** argv)
     printf("# the renderer draws nothing; the frame's pacing sleep is not in these times: on the headless "
            "platform SysSleep only advances the virtual clock, so it costs no real time\n");
     printf("# us_mean=%.1f us_p99=%.1f, per frame %.0f counted images and %.1f batches handed to the back end\n",
-           mean, Percentile(sorted, 0.99), imagesDrawn / total, drawCalls / total);
+           mean, run_setup::Percentile(sorted, 0.99), imagesDrawn / total, drawCalls / total);
     printf("RESULT bench=frame_work frames=%d us_med=%.1f us_p90=%.1f us_max=%.1f\n", int(times.size()),
-           Percentile(sorted, 0.5), Percentile(sorted, 0.9), sorted.back());
+           run_setup::Percentile(sorted, 0.5), run_setup::Percentile(sorted, 0.9), sorted.back());
 
     VidClose();
     run_setup::RemoveDataCopy(root);

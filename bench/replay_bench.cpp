@@ -54,21 +54,8 @@ int main(int argc, char** argv)
             return 2;
         }
     }
-    std::string files = run_setup::FindDataTree(data);
-    if (files.empty()) {
-        fprintf(stderr, "replay_bench: no data tree found (give --data path/to/Files)\n");
-        return 1;
-    }
-    std::string root = run_setup::CopyDataTree(files);
+    std::string root = run_setup::StartHeadless("replay_bench", data);
     if (root.empty()) return 1;
-    TestPlatformStart();
-    TestUseNullRenderer(true);
-    CreateTables();
-    if (!run_setup::OpenDisplayAndLoadAssets(root, EngineOpenGL)) {
-        fprintf(stderr, "replay_bench: the display or the game's pictures could not be set up\n");
-        run_setup::RemoveDataCopy(root);
-        return 1;
-    }
     OverlayOn = 0;
     PlayState = 1;
 

@@ -51,13 +51,6 @@ bool ParseOptions(int argc, char** argv, Options& options)
     return true;
 }
 
-double Percentile(const std::vector<double>& sorted, double p)
-{
-    if (sorted.empty()) return 0;
-    size_t index = std::min(sorted.size() - 1, size_t(p * double(sorted.size() - 1) + 0.5));
-    return sorted[index];
-}
-
 double ProcessorSeconds()
 {
     rusage usage{};
@@ -141,7 +134,7 @@ int main(int argc, char** argv)
     printf("# ms_max=%.2f, processor time %.0f%% of one core over %.1f s\n", sorted.empty() ? 0.0 : sorted.back(),
            wall > 0 ? 100.0 * cpu / wall : 0.0, wall);
     printf("RESULT bench=run peer=%s frames=%d fps_mean=%.2f ms_med=%.2f ms_p90=%.2f late_frames=%d\n",
-           VidEngineName(slot), int(intervals.size()), fpsMean, Percentile(sorted, 0.5), Percentile(sorted, 0.9),
+           VidEngineName(slot), int(intervals.size()), fpsMean, run_setup::Percentile(sorted, 0.5), run_setup::Percentile(sorted, 0.9),
            late);
 
     VidClose();

@@ -5,10 +5,12 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "frame/draw_helpers.h"
 #include "frame/frame_routine.h"
@@ -20,6 +22,7 @@
 #include "platform/display.h"
 #include "platform/render.h"
 #include "platform/system.h"
+#include "platform/test_platform.h"
 #include "shell/common_assets.h"
 #include "shell/display_setup.h"
 #include "shell/startup.h"
@@ -134,6 +137,37 @@ inline std::string StartInRealWindow(const char* bench, const std::string& data,
         return "";
     }
     return root;
+}
+
+// The same for the headless benchmarks: the test platform with a renderer that draws nothing, so
+// only the game's own work is timed.
+inline std::string StartHeadless(const char* bench, const std::string& data)
+{
+    std::string files = FindDataTree(data);
+    if (files.empty()) {
+        fprintf(stderr, "%s: no data tree found (give --data path/to/Files)\n", bench);
+        return "";
+    }
+    std::string root = CopyDataTree(files);
+    if (root.empty()) return "";
+    TestPlatformStart();
+    TestUseNullRenderer(true);
+    CreateTables();
+    VidSetTitle(GameTitleText);
+    if (!OpenDisplayAndLoadAssets(root, EngineOpenGL)) {
+        fprintf(stderr, "%s: the display or the game's pictures could not be set up\n", bench);
+        RemoveDataCopy(root);
+        return "";
+    }
+    return root;
+}
+
+// The value at fraction p (0..1) of the values in rising order, nearest rank; 0 for none.
+inline double Percentile(std::vector<double> values, double p)
+{
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, size_t(p * double(values.size() - 1) + 0.5))];
 }
 
 // A key goes down or up through SDL's event queue, as the keyboard would send it, so the game

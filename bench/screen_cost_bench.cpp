@@ -53,13 +53,6 @@ bool ParseOptions(int argc, char** argv, Options& options)
     return true;
 }
 
-double Percentile(std::vector<double> values, double p)
-{
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1, size_t(p * double(values.size() - 1) + 0.5))];
-}
-
 // Runs a screen's frames and prints what they cost; the first tenth warms up and is not counted.
 void Measure(const Options& options, const char* screen, const std::function<void()>& frame)
 {
@@ -74,8 +67,8 @@ void Measure(const Options& options, const char* screen, const std::function<voi
     }
     printf("RESULT bench=screen_cost peer=%s size=%dx%d screen=%s work_med=%.2f work_p99=%.2f draw_med=%.2f "
            "draw_p99=%.2f total_p99=%.2f\n",
-           VidEngineName(VidEngine()), options.width, options.height, screen, Percentile(work, 0.5),
-           Percentile(work, 0.99), Percentile(draw, 0.5), Percentile(draw, 0.99), Percentile(total, 0.99));
+           VidEngineName(VidEngine()), options.width, options.height, screen, run_setup::Percentile(work, 0.5),
+           run_setup::Percentile(work, 0.99), run_setup::Percentile(draw, 0.5), run_setup::Percentile(draw, 0.99), run_setup::Percentile(total, 0.99));
     fflush(stdout);
 }
 

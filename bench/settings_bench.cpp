@@ -59,13 +59,6 @@ bool ParseOptions(int argc, char** argv, Options& options)
     return true;
 }
 
-double Median(std::vector<double> values)
-{
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 double Micros(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b)
 {
     return std::chrono::duration<double, std::micro>(b - a).count();
@@ -135,23 +128,8 @@ int main(int argc, char** argv)
 {
     Options options;
     if (!ParseOptions(argc, argv, options)) return 2;
-    std::string files = run_setup::FindDataTree(options.data);
-    if (files.empty()) {
-        fprintf(stderr, "settings_bench: no data tree found (give --data path/to/Files)\n");
-        return 1;
-    }
-    std::string root = run_setup::CopyDataTree(files);
+    std::string root = run_setup::StartHeadless("settings_bench", options.data);
     if (root.empty()) return 1;
-
-    // The panel's cost per frame: always headless, drawing nothing.
-    TestPlatformStart();
-    TestUseNullRenderer(true);
-    CreateTables();
-    if (!run_setup::OpenDisplayAndLoadAssets(root, EngineOpenGL)) {
-        fprintf(stderr, "settings_bench: the display or the game's pictures could not be set up\n");
-        run_setup::RemoveDataCopy(root);
-        return 1;
-    }
     OverlayOn = 0;
     PlayFrames(120, false, nullptr);   // warm-up
     std::vector<double> closed = PlayFrames(options.frames, false, nullptr);
@@ -160,7 +138,8 @@ int main(int argc, char** argv)
     printf("# settings_bench: %d frames of a scripted run each way, the renderer draws nothing, overlay off\n",
            options.frames);
     printf("RESULT bench=settings_panel frames=%d us_closed_med=%.1f us_open_med=%.1f us_panel_med=%.1f\n",
-           options.frames, Median(closed), Median(open), Median(panel));
+           options.frames, run_setup::Percentile(closed, 0.5), run_setup::Percentile(open, 0.5),
+           run_setup::Percentile(panel, 0.5));
     VidClose();
 
     // Apply, engine test excluded.
@@ -183,8 +162,8 @@ int main(int argc, char** argv)
            "and music; no engine test\n",
            options.window ? "a real window" : "the headless software renderer", VidEngine(),
            VidEngineName(VidEngine()));
-    printf("RESULT bench=settings_apply applies=%d ms_med=%.1f ms_max=%.1f\n", int(applies.size()), Median(applies),
-           *std::max_element(applies.begin(), applies.end()));
+    printf("RESULT bench=settings_apply applies=%d ms_med=%.1f ms_max=%.1f\n", int(applies.size()),
+           run_setup::Percentile(applies, 0.5), *std::max_element(applies.begin(), applies.end()));
     VidClose();
     run_setup::RemoveDataCopy(root);
     return 0;
