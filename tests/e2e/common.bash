@@ -119,6 +119,21 @@ enter_name() {
   type_text "$1"
 }
 
+# name_the_run NAME: a run walked off the tower ends with a rock, and the name entry waits behind the
+# banner's pause. Gives the rocks time, then enters NAME, until the record is in $SCORES; 1 if it never is.
+name_the_run() {
+  local attempt
+  for attempt in 1 2 3 4 5 6; do
+    sleep 5
+    enter_name "$1"
+    key Return
+    sleep 1
+    [ -s "$SCORES" ] && return 0
+    note "no record yet (attempt $attempt)"
+  done
+  return 1
+}
+
 # to_farewell KEYS: holds KEYS briefly as a person does (Escape on the title, alt+F4 anywhere), again if a
 # slow frame missed it, until the farewell window (640 x 480) is up.
 to_farewell() {

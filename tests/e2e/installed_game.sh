@@ -74,14 +74,7 @@ log_text | grep -qxF "$(printf '\tSaving Screenshot : %s' "$shot")" || fail "the
 keydown Left
 sleep 20
 keyup Left
-for attempt in 1 2 3 4 5 6; do
-  sleep 5
-  enter_name "Tester"
-  key Return
-  sleep 1
-  [ -s "$SCORES" ] && break
-  note "no record yet (attempt $attempt)"
-done
+name_the_run "Tester" || true   # scores.dat is checked after the farewell
 sleep 2
 quit_game
 [ "$GAME_RC" = "0" ] || fail "exit code $GAME_RC"

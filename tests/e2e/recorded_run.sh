@@ -15,15 +15,7 @@ keydown Left
 sleep 20
 keyup Left
 # The run ends with a hit; the name entry waits behind a 1.5 s pause. Give the rocks time, then type.
-for attempt in 1 2 3 4 5 6; do
-  sleep 5
-  enter_name "Tester"
-  key Return
-  sleep 1
-  [ -s "$SCORES" ] && break
-  note "no record yet (attempt $attempt)"
-done
-[ -s "$SCORES" ] || fail "no scores.dat after the run"
+name_the_run "Tester" || fail "no scores.dat after the run"
 line1=$(tr -d '\r' <"$SCORES" | head -1)
 note "record: $line1"
 grep -q '^[0-9]*|Tester|0|[0-9]*|0|0|0|0$' <<<"$line1" || fail "record line 1: $line1"

@@ -15,15 +15,7 @@ key Up; sleep 1                          # a jump
 hold Escape; sleep 1.5                   # the pause menu ...
 hold space; sleep 1                      # ... continues
 keydown Left; sleep 20; keyup Left       # off the tower, where the rocks come thick and fast
-for attempt in 1 2 3 4 5 6; do
-  sleep 5
-  enter_name "Watcher"
-  key Return
-  sleep 1
-  [ -s "$SCORES" ] && break
-  note "no record yet (attempt $attempt)"
-done
-[ -s "$SCORES" ] || fail "no scores.dat after the run"
+name_the_run "Watcher" || fail "no scores.dat after the run"
 recorded=$(tr -d '\r' <"$SCORES" | head -1 | cut -d'|' -f1)
 note "recorded score $recorded"
 shopt -s nullglob
