@@ -64,6 +64,18 @@ inline void MakeHeroAndRock()
     RockImage = MakeStrip("rock", 256, 256, 1, [](int, int, int) { return true; });
 }
 
+// A rock on the hero's solid half, for a scripted run that must end: should none have come down
+// within a minute of the run's start, one is dropped on him.
+inline void DropARockIfNoneCame(int ms, int runStart)
+{
+    if (ms <= runStart + 60000 || !RockList.empty())
+        return;
+    ck rock;
+    rock.x = 64 * ::Run.column + ::Run.offsetX + 32 + 64;
+    rock.y = 64 * ::Run.row + ::Run.offsetY;
+    RockList.push_front(rock);
+}
+
 // The sound effects the game plays, loaded from the game's data folder.
 inline void LoadEffects()
 {

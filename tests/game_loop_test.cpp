@@ -512,13 +512,7 @@ TEST_F(GameLoop, WholeRunEndsWithARecord)
             TestKeyDown(KeyUp);   // one jump at the start
         } else if (PlayState == 1) {
             TestKeyUp(KeyUp);
-            // Should no rock have come down within a minute, drop one on him.
-            if (ms > runStartClock + 60000 && RockList.empty()) {
-                ck rock;
-                rock.x = 64 * ::Run.column + ::Run.offsetX + 32 + 64;
-                rock.y = 64 * ::Run.row + ::Run.offsetY;
-                RockList.push_front(rock);
-            }
+            DropARockIfNoneCame(ms, runStartClock);
         } else if (named == 0) {
             named = ms;
         } else if (ms > named + 200 && ms < named + 400) {

@@ -338,12 +338,7 @@ TEST_F(Pads, WholeRunWithThePadAloneIsRecorded)
     TestSetInputScript([&](int ms) {
         if (PlayState == 1) {
             TestVirtualPadButton(pad, RawA, ms < runStart + 100);   // one jump at the start
-            if (ms > runStart + 60000 && RockList.empty()) {        // no rock within a minute: drop one
-                ck rock;
-                rock.x = 64 * ::Run.column + ::Run.offsetX + 32 + 64;
-                rock.y = 64 * ::Run.row + ::Run.offsetY;
-                RockList.push_front(rock);
-            }
+            DropARockIfNoneCame(ms, runStart);
         } else if (named == 0) {
             named = ms;
         } else {
