@@ -111,16 +111,13 @@ inline bool OpenDisplayAndLoadAssets(const std::string& root, int engine, int wi
     return HeroImage != 0 && BlockImage != 0 && FloorImage != 0 && RockImage != 0 && StarImage != 0;
 }
 
-// The start every real-window benchmark shares: a display, a copy of the data tree, the platform, the
-// tables, and the display opened with the game's pictures loaded. Returns the copy's root (remove it
-// with RemoveDataCopy at the end), or "" after saying why on stderr.
-inline std::string StartInRealWindow(const char* bench, const std::string& data, int engine, int width = 800,
-                                     int height = 600)
+// The start every benchmark shares: a copy of the data tree, the platform (the real one, or the test
+// platform with a renderer that draws nothing, so only the game's own work is timed), the tables, and
+// the display opened with the game's pictures loaded. Returns the copy's root (remove it with
+// RemoveDataCopy at the end), or "" after saying why on stderr.
+inline std::string StartGame(const char* bench, const std::string& data, bool headless, int engine, int width,
+                             int height)
 {
-    if (!getenv("DISPLAY") && !getenv("WAYLAND_DISPLAY")) {
-        fprintf(stderr, "%s: needs a display (DISPLAY is not set)\n", bench);
-        return "";
-    }
     std::string files = FindDataTree(data);
     if (files.empty()) {
         fprintf(stderr, "%s: no data tree found (give --data path/to/Files)\n", bench);
@@ -128,7 +125,12 @@ inline std::string StartInRealWindow(const char* bench, const std::string& data,
     }
     std::string root = CopyDataTree(files);
     if (root.empty()) return "";
-    PlatformStart();
+    if (headless) {
+        TestPlatformStart();
+        TestUseNullRenderer(true);
+    } else {
+        PlatformStart();
+    }
     CreateTables();
     VidSetTitle(GameTitleText);
     if (!OpenDisplayAndLoadAssets(root, engine, width, height)) {
@@ -139,27 +141,19 @@ inline std::string StartInRealWindow(const char* bench, const std::string& data,
     return root;
 }
 
-// The same for the headless benchmarks: the test platform with a renderer that draws nothing, so
-// only the game's own work is timed.
+inline std::string StartInRealWindow(const char* bench, const std::string& data, int engine, int width = 800,
+                                     int height = 600)
+{
+    if (!getenv("DISPLAY") && !getenv("WAYLAND_DISPLAY")) {
+        fprintf(stderr, "%s: needs a display (DISPLAY is not set)\n", bench);
+        return "";
+    }
+    return StartGame(bench, data, false, engine, width, height);
+}
+
 inline std::string StartHeadless(const char* bench, const std::string& data)
 {
-    std::string files = FindDataTree(data);
-    if (files.empty()) {
-        fprintf(stderr, "%s: no data tree found (give --data path/to/Files)\n", bench);
-        return "";
-    }
-    std::string root = CopyDataTree(files);
-    if (root.empty()) return "";
-    TestPlatformStart();
-    TestUseNullRenderer(true);
-    CreateTables();
-    VidSetTitle(GameTitleText);
-    if (!OpenDisplayAndLoadAssets(root, EngineOpenGL)) {
-        fprintf(stderr, "%s: the display or the game's pictures could not be set up\n", bench);
-        RemoveDataCopy(root);
-        return "";
-    }
-    return root;
+    return StartGame(bench, data, true, EngineOpenGL, 800, 600);
 }
 
 // The value at fraction p (0..1) of the values in rising order, nearest rank; 0 for none.
