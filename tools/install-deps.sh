@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # install-deps.sh -- installs the Debian packages that are missing, by purpose:
 #   play    what building and playing the game needs (tools/play.sh installs only these)
-#   test    what the quick test loop needs on top (tools/test.sh): an X server and the tools that drive it
+#   test    what the quick test loop needs on top (tools/test.sh): an X server with the core fonts SDL's message
+#           box needs, and the tools that drive it
 #   full    what the full test run needs on top (tools/test.sh --full): clang, the arm64 headers, the
 #           packaging checkers
 #   assets  what remaking the pictures, sounds and font copies needs (tools/make_art.py, make_sounds.py,
@@ -19,7 +20,7 @@ PLAY_PACKAGES=(
   libgtest-dev
 )
 TEST_PACKAGES=(
-  xvfb xdotool x11-utils imagemagick
+  xvfb xdotool x11-utils imagemagick xfonts-base
 )
 FULL_PACKAGES=(
   ninja-build libstdc++-12-dev-arm64-cross clang llvm

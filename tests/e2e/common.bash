@@ -159,18 +159,21 @@ leave_farewell() {
   wait_exit 10
 }
 
-# answer_box [PID]: where the desktop can show it (the X server has fonts), the game's message box is
-# answered as a player would, with the pointer over it and Return, until the process (the game's by
-# default) has ended.
+# answer_box [PID]: where the desktop can show it (the X server has the fonts SDL's box needs), the game's
+# message box is answered as a player would: the box's own window is given the focus and Return, the key
+# of its one button, until the process (the game's by default) has ended. Sending the key to whatever
+# window has the focus would reach the first copy's window, not the box.
 answer_box() {
-  local pid="${1:-$GAME_PID}" i geometry
+  local pid="${1:-$GAME_PID}" i box
   for i in $(seq 1 100); do
     kill -0 "$pid" 2>/dev/null || return 0
-    # "Vodod Pilko": ()  867x199+206+275  +206+275
-    geometry=$(xwininfo -root -tree 2>/dev/null | awk '/"Vodod Pilko": \(/ {print $(NF-1); exit}')
-    if [[ "$geometry" =~ ^([0-9]+)x([0-9]+)\+(-?[0-9]+)\+(-?[0-9]+)$ ]]; then
-      xdotool mousemove $(( BASH_REMATCH[3] + BASH_REMATCH[1] / 2 )) $(( BASH_REMATCH[4] + BASH_REMATCH[2] / 2 ))
-      xdotool key Return
+    # 0x600002 "Vodod Pilko": ()  867x199+206+275  +206+275
+    box=$(xwininfo -root -tree 2>/dev/null | awk '/"Vodod Pilko": \(/ {print $1; exit}')
+    if [ -n "$box" ]; then
+      box=$(printf '%d' "$box")
+      xdotool windowfocus --sync "$box" 2>/dev/null || xdotool windowfocus "$box" 2>/dev/null
+      xdotool key --window "$box" Return 2>/dev/null
+      [ "$(xdotool getwindowfocus 2>/dev/null)" = "$box" ] && xdotool key Return 2>/dev/null
     fi
     sleep 0.2
   done
