@@ -5,7 +5,6 @@
 #include "frame/display_state.h"
 #include "frame/draw_helpers.h"
 #include "frame/frame_routine.h"
-#include "frame/text_fit.h"
 #include "platform/display.h"
 #include "platform/input.h"
 #include "platform/render.h"
