@@ -33,7 +33,8 @@ double Microseconds(Clock::time_point a, Clock::time_point b)
     return std::chrono::duration<double, std::micro>(b - a).count();
 }
 
-std::string ProgramFolder()
+// The folder this program is in: the build folder, with the game folder game/ inside it.
+std::string BuildFolder()
 {
     char path[4096];
     ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
@@ -46,7 +47,7 @@ std::string ProgramFolder()
 
 int main(int argc, char** argv)
 {
-    std::string data = ProgramFolder() + "/game/Files/252";
+    std::string data = BuildFolder() + "/game/Files/252";
     int minutes = 10;
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string arg = argv[i];
@@ -115,7 +116,7 @@ int main(int argc, char** argv)
                     song, minutes, total / frames, worst, worstBoundary, worstStep, boundaries);
     }
 
-    std::string player = ProgramFolder() + "/game/song-player";
+    std::string player = BuildFolder() + "/game/song-player";
     std::string command = player + " " + data + "/music/skyward.ini --seed 7 --seconds 60 --render /tmp/music_bench_render.wav";
     std::vector<double> renders;
     for (int run = 0; run < 3; ++run) {

@@ -26,7 +26,6 @@
 #include "shell/common_assets.h"
 #include "shell/display_setup.h"
 #include "shell/startup.h"
-#include "util/engine_test.h"
 #include "util/game_identity.h"
 #include "util/settings.h"
 

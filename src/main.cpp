@@ -5,11 +5,11 @@
 #include <filesystem>
 #include <string>
 
+#include "frame/screenshot.h"
 #include "platform/system.h"
 #include "shell/replay_command.h"
 #include "shell/startup.h"
 #include "util/game_identity.h"
-#include "util/screenshot.h"
 
 #ifndef GAME_VERSION
 #define GAME_VERSION "unknown"

@@ -12,9 +12,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// From the bottom: platform; util, input and frame; scores, game, settings_menu and music; the shell.
-const std::vector<std::string> AboveTheMiddleFloor = {"game/", "scores/", "settings_menu/", "music/", "shell/"};
-const std::vector<std::string> AboveThePlatform = {"util/", "input/", "frame/", "game/", "scores/", "settings_menu/", "music/", "shell/"};
+// The README's floors, from the bottom: 1 platform; 2 util and input; 3 frame; 4 scores, game,
+// settings_menu and music; 5 the shell and the song player. A folder may include its own floor and
+// the floors below it; the song player, a program of its own, only the floors below the shell's.
+const std::vector<std::string> AboveFloor3 = {"game/", "scores/", "settings_menu/", "music/", "shell/"};
+const std::vector<std::string> AboveFloor2 = {"frame/", "game/", "scores/", "settings_menu/", "music/", "shell/"};
+const std::vector<std::string> AboveFloor1 = {"util/", "input/", "frame/", "game/", "scores/", "settings_menu/", "music/", "shell/"};
 
 struct FloorRule {
     std::string folder;                   // below src/
@@ -22,10 +25,10 @@ struct FloorRule {
 };
 
 const std::vector<FloorRule> FloorRules = {
-    {"platform/", AboveThePlatform},
-    {"util/", AboveTheMiddleFloor},
-    {"input/", AboveTheMiddleFloor},
-    {"frame/", AboveTheMiddleFloor},
+    {"platform/", AboveFloor1},
+    {"util/", AboveFloor2},
+    {"input/", AboveFloor2},
+    {"frame/", AboveFloor3},
     {"scores/", {"shell/"}},
     {"game/", {"shell/"}},
     {"settings_menu/", {"shell/"}},

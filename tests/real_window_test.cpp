@@ -11,7 +11,6 @@
 #include "game/tower.h"
 #include "game_fixture.h"
 #include "shell/startup.h"
-#include "util/engine_test.h"
 #include "util/settings.h"
 
 using namespace game_fixture;

@@ -20,7 +20,7 @@
 #include "shell/startup.h"
 #include "test_support.h"
 #include "util/game_identity.h"
-#include "util/screenshot.h"
+#include "frame/screenshot.h"
 
 namespace fs = std::filesystem;
 

@@ -24,7 +24,6 @@
 #include "game/game_assets.h"
 #include "scores/score_table.h"
 #include "test_support.h"
-#include "util/engine_test.h"
 #include "util/game_identity.h"
 #include "util/settings.h"
 

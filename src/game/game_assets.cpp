@@ -1,10 +1,10 @@
 // game_assets.cpp -- the game's own pictures and music tracks, loaded after the engine test
 #include "game/game_assets.h"
 
+#include "frame/engine_check.h"
 #include "music/music.h"
 #include "platform/audio.h"
 #include "platform/render.h"
-#include "util/engine_test.h"
 
 // ---- Game asset handles -----------------------------------------------------------
 int HeroImage = 0, BlockImage = 0, FloorImage = 0, RockImage = 0, GameLogoImage = 0, StarImage = 0;

@@ -22,7 +22,6 @@
 #include "scores/score_file.h"
 #include "scores/score_table.h"
 #include "scores/timestamp.h"
-#include "util/engine_test.h"
 #include "util/settings.h"
 #include "util/volume.h"
 

@@ -33,15 +33,6 @@ static std::vector<VidMode> ModeList;  // the real platform's modes, read again 
 static int WindowDisplayIndex = 0;     // the monitor the window is (or was last) on
 static bool KeepPictures;              // VidKeepPresentedPicture
 
-static const RenderBackend* BackendOfSlot(int slot)
-{
-    switch (slot) {
-    case EngineOpenGL: return &OpenGLBackend;
-    case EngineSdl: return &SdlRendererBackend;
-    default: return &SoftwareBackend;
-    }
-}
-
 void PlatformStart()
 {
     PlatformStartVideo();
@@ -222,9 +213,30 @@ bool VidModeExists(int width, int height, int depth)
 
 // ---- Engines -----------------------------------------------------------------------------------
 
+// One row per slot, in slot order: selecting a slot, its names, its log line and where a crash moves
+// the next start all read it, so a new back end is its file and a row here.
+struct EngineSlotRow {
+    const RenderBackend* backend;   // what draws in a real window; its name is the slot's name
+    const char* role;               // the settings panel's line under the name
+    const char* usingLine;          // logged when the settings select the slot (the framework's names)
+    int afterCrash;                 // the slot tried next after a set-up died in this one
+};
+
+static const EngineSlotRow EngineSlots[] = {
+    {&OpenGLBackend, "Optimum", "\tUsing OpenGL Driver", EngineSdl},
+    {&SdlRendererBackend, "Alternative", "\tUsing DirectX 9 Driver", EngineSoftware},
+    {&SoftwareBackend, "Backup", "\tUsing DirectX 7 Driver", EngineSoftware},   // the last resort stays
+};
+static_assert(sizeof EngineSlots / sizeof EngineSlots[0] == EngineSlotCount, "one row per engine slot");
+
+static bool IsSlot(int slot)
+{
+    return slot >= 0 && slot < EngineSlotCount;
+}
+
 void VidSelectEngine(int slot)
 {
-    if (slot >= 0 && slot < EngineSlotCount)
+    if (IsSlot(slot))
         SelectedSlot = slot;
 }
 
@@ -235,12 +247,22 @@ int VidEngine()
 
 const char* VidEngineName(int slot)
 {
-    switch (slot) {
-    case EngineOpenGL: return "OpenGL";
-    case EngineSdl: return "SDL Renderer";
-    case EngineSoftware: return "Software";
-    default: return "";
-    }
+    return IsSlot(slot) ? EngineSlots[slot].backend->name : "";
+}
+
+const char* VidEngineRole(int slot)
+{
+    return IsSlot(slot) ? EngineSlots[slot].role : "";
+}
+
+const char* VidEngineUsingLine(int slot)
+{
+    return IsSlot(slot) ? EngineSlots[slot].usingLine : "";
+}
+
+int VidEngineAfterCrash(int slot)
+{
+    return IsSlot(slot) ? EngineSlots[slot].afterCrash : slot;
 }
 
 // ---- Opening and closing -----------------------------------------------------------------------
@@ -308,7 +330,7 @@ bool VidOpen(int width, int height, int depth, int refresh)
 
     if (!SDL_WasInit(SDL_INIT_VIDEO))
         return false;
-    const RenderBackend* backend = BackendOfSlot(SelectedSlot);
+    const RenderBackend* backend = EngineSlots[SelectedSlot].backend;
     SDL_Window* window = OpenWindow(backend, width, height, depth);
     if (!window) {
         fprintf(stderr, "Window failed: %s\n", SDL_GetError());

@@ -5,7 +5,8 @@
 #include "render.h"
 
 // Engine slots. The settings file names 1 and 2 "DX9" and "DX7" after the framework;
-// on this platform they are SDL's own renderer and our software rasterizer.
+// on this platform they are SDL's own renderer and our software rasterizer. display.cpp keeps one
+// row per slot (its back end, name, log line, role and crash fallback), read by the Vid*Engine* calls.
 constexpr int EngineOpenGL = 0;
 constexpr int EngineSdl = 1;
 constexpr int EngineSoftware = 2;
@@ -31,7 +32,10 @@ VidMode VidModeAt(int i);                               // mode i, 0 <= i < VidM
 bool VidModeExists(int width, int height, int depth);   // a mode of that size and depth at any refresh rate
 void VidSelectEngine(int slot);                         // back end for the next VidOpen (EngineOpenGL...)
 int VidEngine();                                        // slot of the open display, or the selected one
-const char* VidEngineName(int slot);                    // short name of a slot's back end, for logs and benchmarks
+const char* VidEngineName(int slot);                    // what the slot's back end is called ("OpenGL"); "" for no slot
+const char* VidEngineRole(int slot);                    // what the settings panel says it is for ("Optimum"); ""
+const char* VidEngineUsingLine(int slot);               // logged when the settings choose the slot (framework's names)
+int VidEngineAfterCrash(int slot);                      // slot to try after a set-up died in this one; no slot: itself
 // The OpenGL renderer's name (GL_RENDERER) as a small hidden window sees it, without opening the
 // display; "" when OpenGL cannot be started at all.
 std::string VidOpenGLRenderer();

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 
-#include "input.h"
 #include "platform_internal.h"
 #include "platform_state.h"
 

@@ -18,7 +18,7 @@
 #include "scores/replay_file.h"
 #include "scores/score_file.h"
 #include "scores/timestamp.h"
-#include "settings_menu/settings_menu.h"
+#include "settings_menu/panel_widgets.h"
 #include "util/debug_log.h"
 #include "util/game_identity.h"
 

@@ -1,7 +1,6 @@
 // audio_page.cpp -- the right-hand area of the settings panel: audio back end, volumes and joysticks
 #include "settings_menu/settings_pages.h"
 
-#include "frame/asset_handles.h"
 #include "frame/display_state.h"
 #include "frame/draw_helpers.h"
 #include "frame/frame_routine.h"

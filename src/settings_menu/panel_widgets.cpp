@@ -21,7 +21,7 @@ int SettingsPanelOffset = PanelClosedOffset;
 
 namespace {
 
-constexpr int MaxAudioLabels = 6;
+constexpr int MaxOptionLabels = 6;
 
 // The font a panel text is drawn in, by display size, panel font, text and box.
 using FontChoiceKey = std::tuple<int, int, int, std::string, int, int>;
@@ -117,24 +117,28 @@ float PanelTextWidth(const std::string& text, float w, float h)
 int OptionRow(int entry, int x, int y, int baseFrame, const std::string& l1, const std::string& l2,
               const std::string& l3, const std::string& l4, const std::string& l5, const std::string& l6)
 {
-    std::string labels[MaxAudioLabels + 1] = {"", l1, l2, l3, l4, l5, l6};
+    std::vector<std::string> labels = {l1, l2, l3, l4, l5, l6};
     if (l1 == "AUDIO" && !AudioDriverList.empty()) {
-        for (int k = 1; k <= MaxAudioLabels; k++) {
-            labels[k] = k <= static_cast<int>(AudioDriverList.size()) ? AudioDriverLabel(AudioDriverList[k - 1]) : "";
+        for (int k = 0; k < MaxOptionLabels; k++) {
+            labels[k] = k < static_cast<int>(AudioDriverList.size()) ? AudioDriverLabel(AudioDriverList[k]) : "";
         }
     }
+    return OptionRow(entry, x, y, baseFrame, labels);
+}
+
+int OptionRow(int entry, int x, int y, int baseFrame, const std::vector<std::string>& labels)
+{
+    const int shown = std::min(static_cast<int>(labels.size()), MaxOptionLabels);
     int count = 1;
-    for (int k = 2; k <= MaxAudioLabels; k++) {
+    for (int k = 1; k < shown; k++) {
         if (!labels[k].empty()) {
-            count = k;
+            count = k + 1;
         }
     }
     int value = EngineSettings[entry];
-    std::string current = labels[1];
-    for (int k = 2; k <= MaxAudioLabels; k++) {
-        if (!labels[k].empty() && value == k - 1) {
-            current = labels[k];
-        }
+    std::string current = shown > 0 ? labels[0] : "";
+    if (value >= 1 && value < shown && !labels[value].empty()) {
+        current = labels[value];
     }
 
     int top = y + SettingsPanelOffset;

@@ -2,6 +2,7 @@
 // boxes, option rows and volume sliders
 #pragma once
 #include <string>
+#include <vector>
 
 extern int SettingsPanelOffset;   // vertical position of the panel; -300 when closed, 20 at rest
 
@@ -14,6 +15,8 @@ constexpr int PanelSlideStep = 32;
 int OptionRow(int entry, int x, int y, int baseFrame, const std::string& l1, const std::string& l2 = "",
               const std::string& l3 = "", const std::string& l4 = "", const std::string& l5 = "",
               const std::string& l6 = "");
+// The same row with one label per value from 0, as a list (the engine slots).
+int OptionRow(int entry, int x, int y, int baseFrame, const std::vector<std::string>& labels);
 
 // The width a label of an option row may take right of its icon: the gap between the graphics
 // column and the controls; a longer label is drawn smaller.

@@ -1,11 +1,13 @@
 // settings_menu.cpp -- the sliding settings panel: its frame, the graphics area and Apply
 #include "settings_menu/settings_menu.h"
 
+#include <string>
+#include <vector>
+
 #include "frame/asset_handles.h"
 #include "frame/display_state.h"
 #include "frame/draw_helpers.h"
 #include "frame/frame_routine.h"
-#include "frame/text_fit.h"
 #include "platform/display.h"
 #include "platform/input.h"
 #include "platform/render.h"
@@ -210,7 +212,10 @@ void GraphicsArea()
         EngineSettings[SettingAllFramesChosen] = EngineSettings[SettingSlowSystem] == 0 ? 1 : 0;
     }
     // Each slot under the name of what it is on this platform (the settings file keeps the framework's).
-    OptionRow(SettingEngine, 20, 184, 18, std::string(VidEngineName(EngineOpenGL)) + "|Optimum",
-              std::string(VidEngineName(EngineSdl)) + "|Alternative", std::string(VidEngineName(EngineSoftware)) + "|Backup");
+    std::vector<std::string> engines;
+    for (int slot = 0; slot < EngineSlotCount; slot++) {
+        engines.push_back(std::string(VidEngineName(slot)) + "|" + VidEngineRole(slot));
+    }
+    OptionRow(SettingEngine, 20, 184, 18, engines);
     ApplyButton();
 }

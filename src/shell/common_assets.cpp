@@ -10,7 +10,6 @@
 #include "platform/system.h"
 #include "scores/score_file.h"
 #include "shell/display_setup.h"
-#include "shell/setup_file.h"
 #include "util/debug_log.h"
 #include "util/game_identity.h"
 #include "util/settings.h"

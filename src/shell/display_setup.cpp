@@ -26,24 +26,15 @@ constexpr int DisplayRefresh = 60;
 bool IsWide169(int w, int h) { return (w * 9) / 16 == h; }
 bool IsWide1610(int w, int h) { return (w * 10) / 16 == h; }
 
+bool IsEngineSlot(int engine) { return engine >= 0 && engine < EngineSlotCount; }
+
 // Selects the back end of the engine entry and logs it; other values keep the last selection.
 void SelectEngine()
 {
-    switch (EngineSettings[SettingEngine]) {
-    case 0:
-        VidSelectEngine(EngineOpenGL);
-        LogLine("\tUsing OpenGL Driver");
-        break;
-    case 1:
-        VidSelectEngine(EngineSdl);
-        LogLine("\tUsing DirectX 9 Driver");
-        break;
-    case 2:
-        VidSelectEngine(EngineSoftware);
-        LogLine("\tUsing DirectX 7 Driver");
-        break;
-    default:
-        break;
+    const int engine = EngineSettings[SettingEngine];
+    if (IsEngineSlot(engine)) {
+        VidSelectEngine(engine);
+        LogLine(VidEngineUsingLine(engine));
     }
 }
 
@@ -107,11 +98,7 @@ void HeedCrashMarker()
     if (!SysFileExists(CrashMarkerFile)) {
         return;
     }
-    if (EngineSettings[SettingEngine] == 0) {
-        EngineSettings[SettingEngine] = 1;
-    } else if (EngineSettings[SettingEngine] == 1) {
-        EngineSettings[SettingEngine] = 2;
-    }
+    EngineSettings[SettingEngine] = VidEngineAfterCrash(EngineSettings[SettingEngine]);
 }
 
 // What cannot be opened never leaves the player without a window: the next engine slots first, then
@@ -195,7 +182,7 @@ bool ChooseEngineForThisMachine()
         return false;
     }
     // A software OpenGL draws a few hundred sprites a frame where our own rasterizer draws thousands.
-    EngineSettings[SettingEngine] = 2;
+    EngineSettings[SettingEngine] = EngineSoftware;
     LogLine("\tOpenGL draws in software on this machine (" + renderer +
             "): using the software renderer (DirectX 7 slot)");
     return true;
@@ -251,7 +238,7 @@ void OpenConfiguredDisplay()
 
     SysCreateFile(CrashMarkerFile);
     FallbackNotices.clear();
-    if (EngineSettings[SettingEngine] < 0 || EngineSettings[SettingEngine] >= EngineSlotCount) {
+    if (!IsEngineSlot(EngineSettings[SettingEngine])) {
         EngineSettings[SettingEngine] = VidEngine();
     }
     const int wantedEngine = EngineSettings[SettingEngine];

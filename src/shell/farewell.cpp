@@ -16,7 +16,6 @@
 #include "shell/common_assets.h"
 #include "shell/display_setup.h"
 #include "shell/setup_file.h"
-#include "shell/startup.h"
 #include "util/debug_log.h"
 #include "util/game_identity.h"
 #include "util/player_file.h"

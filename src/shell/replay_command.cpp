@@ -3,7 +3,6 @@
 
 #include <cstdio>
 
-#include "frame/draw_helpers.h"
 #include "game/game_assets.h"
 #include "game/replay_watch.h"
 #include "platform/display.h"
@@ -11,8 +10,6 @@
 #include "platform/system.h"
 #include "platform/test_platform.h"
 #include "scores/replay_file.h"
-#include "shell/common_assets.h"
-#include "shell/display_setup.h"
 #include "shell/startup.h"
 #include "util/game_identity.h"
 

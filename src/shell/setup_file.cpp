@@ -7,7 +7,6 @@
 #include "frame/frame_routine.h"
 #include "input/controls.h"
 #include "platform/system.h"
-#include "util/settings.h"
 #include "util/debug_log.h"
 #include "util/game_identity.h"
 #include "util/player_file.h"

@@ -5,9 +5,7 @@
 #include <string>
 
 #include "platform/system.h"
-#include "scores/score_file.h"
 #include "shell/farewell.h"
-#include "shell/setup_file.h"
 #include "util/debug_log.h"
 #include "util/game_identity.h"
 

@@ -9,6 +9,7 @@
 #include "frame/display_state.h"
 #include "frame/draw_helpers.h"
 #include "frame/frame_routine.h"
+#include "frame/screenshot.h"
 #include "frame/tunnel.h"
 #include "game/backdrop.h"
 #include "game/game_assets.h"
@@ -31,9 +32,7 @@
 #include "shell/signals.h"
 #include "shell/title_screen.h"
 #include "util/debug_log.h"
-#include "util/engine_test.h"
 #include "util/game_identity.h"
-#include "util/screenshot.h"
 #include "util/settings.h"
 
 const char* const LockFileName = "running.lock";

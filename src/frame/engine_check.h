@@ -1,4 +1,4 @@
-// engine_test.h -- measuring the machine and setting the per-frame sprite budgets
+// engine_check.h -- measuring the machine and setting the per-frame sprite budgets
 #pragma once
 
 void RunEngineTest(int target, int scale);

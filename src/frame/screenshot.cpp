@@ -1,5 +1,5 @@
 // screenshot.cpp -- the back buffer saved as a PNG file where the player keeps pictures
-#include "util/screenshot.h"
+#include "frame/screenshot.h"
 
 #include "frame/asset_handles.h"
 #include "frame/display_state.h"

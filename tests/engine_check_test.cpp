@@ -1,4 +1,4 @@
-// engine_test_test.cpp -- the sprite budgets from a best count, and whole engine tests on fast and slow machines
+// engine_check_test.cpp -- the sprite budgets from a best count, and whole engine tests on fast and slow machines
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -17,7 +17,7 @@
 #include "shell/display_setup.h"
 #include "shell/startup.h"
 #include "test_support.h"
-#include "util/engine_test.h"
+#include "frame/engine_check.h"
 #include "util/settings.h"
 
 namespace {

@@ -1,5 +1,5 @@
-// engine_test.cpp -- measuring how many sprites the machine draws at its frame rate, and the budgets from it
-#include "util/engine_test.h"
+// engine_check.cpp -- measuring how many sprites the machine draws at its frame rate, and the budgets from it
+#include "frame/engine_check.h"
 
 #include <string>
 
