@@ -12,7 +12,7 @@
 #include "platform/display.h"
 #include "platform/render.h"
 #include "platform/system.h"
-#include "platform/test_platform.h"
+#include "platform/headless_script.h"
 #include "shell/common_assets.h"
 #include "util/debug_log.h"
 #include "shell/display_setup.h"
@@ -121,7 +121,7 @@ TEST_F(CommonAssets, EffectScanLoadsWhatExistsAndTheSplashPlaysOnce)
     EngineSettings[SettingMasterVolume] = 80;
     EngineSettings[SettingSoundVolume] = 50;
     SoundEffects[5] = 77;   // a handle from an earlier load stays when its file is gone
-    TestClearSoundLog();
+    HeadlessClearSoundLog();
     int presents = TestPresentCount();
     LoadCommonAssets();
 
@@ -163,7 +163,7 @@ TEST_F(CommonAssets, EffectScanLoadsWhatExistsAndTheSplashPlaysOnce)
     EXPECT_LT(cue - calls.begin(), resume - calls.begin());
 
     // A second load (a display change): no splash, no jingle.
-    TestClearSoundLog();
+    HeadlessClearSoundLog();
     presents = TestPresentCount();
     LoadCommonAssets();
     EXPECT_EQ(TestPresentCount(), presents);
@@ -175,7 +175,7 @@ TEST_F(CommonAssets, EffectScanLoadsWhatExistsAndTheSplashPlaysOnce)
     CommonLoaded = 0;
     EngineSettings[SettingMasterVolume] = 50000;
     EngineSettings[SettingSoundVolume] = 50000;
-    TestClearSoundLog();
+    HeadlessClearSoundLog();
     LoadCommonAssets();
     volume = find("volume");
     ASSERT_NE(volume, calls.end());

@@ -9,7 +9,7 @@
 
 #include "platform/audio.h"
 #include "platform/audio_internal.h"
-#include "platform/test_platform.h"
+#include "platform/headless_script.h"
 #include "test_support.h"
 
 namespace {
@@ -21,7 +21,7 @@ protected:
     void SetUp() override
     {
         UseHeadlessPlatform();
-        TestClearSoundLog();
+        HeadlessClearSoundLog();
     }
 };
 
@@ -123,7 +123,7 @@ TEST_F(AudioTest, ChannelSettingsAreClamped)
     ASSERT_NE(channel, 0);
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.op) + " " + std::to_string(c.given));
-        TestClearSoundLog();
+        HeadlessClearSoundLog();
         float got = 0;
         if (std::strcmp(c.op, "volume") == 0) {
             SndSetVolume(channel, c.given);

@@ -9,7 +9,7 @@
 #include "frame/frame_routine.h"
 #include "platform/display.h"
 #include "platform/system.h"
-#include "platform/test_platform.h"
+#include "platform/headless_script.h"
 #include "shell/common_assets.h"
 #include "util/debug_log.h"
 #include "shell/display_setup.h"

@@ -11,7 +11,7 @@
 #include "platform/display.h"
 #include "platform/render.h"
 #include "platform/system.h"
-#include "platform/test_platform.h"
+#include "platform/headless_script.h"
 #include "shell/common_assets.h"
 #include "util/debug_log.h"
 #include "shell/display_setup.h"
@@ -173,7 +173,7 @@ void SlowFrames(int firstSlowFrame, int lastSlowFrame = 1 << 30)
             *seen = presents;
             int frame = presents - base;
             if (frame >= firstSlowFrame && frame <= lastSlowFrame) {
-                TestAdvanceClock(25);
+                HeadlessAdvanceClock(25);
             }
         }
     });

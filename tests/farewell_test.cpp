@@ -11,7 +11,7 @@
 #include "platform/input.h"
 #include "platform/render.h"
 #include "platform/system.h"
-#include "platform/test_platform.h"
+#include "platform/headless_script.h"
 #include "scores/score_file.h"
 #include "shell/common_assets.h"
 #include "util/settings.h"

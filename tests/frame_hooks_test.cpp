@@ -11,7 +11,7 @@
 #include "util/settings.h"
 #include "platform/display.h"
 #include "platform/input.h"
-#include "platform/test_platform.h"
+#include "platform/headless_script.h"
 #include "shell/setup_file.h"
 #include "test_support.h"
 
@@ -64,7 +64,7 @@ protected:
         VirtualWidth = 320;
         VirtualHeight = 240;
         OverlayOn = 0;
-        TestSetClock(1000);
+        HeadlessSetClock(1000);
         FrameStartTime = 1000;
         saved = FrameHooks;
         Counts = HookCounts{};

@@ -11,8 +11,8 @@
 
 #include "music/music.h"
 #include "platform/audio.h"
+#include "platform/headless_script.h"
 #include "platform/system.h"
-#include "platform/test_platform.h"
 #include "shell/common_assets.h"
 #include "test_support.h"
 #include "util/settings.h"
@@ -57,8 +57,8 @@ inline void ResetMusic()
     for (int i = 0; i < ChannelTableSize; ++i) ChannelTable[i] = 0;
     EngineSettings[SettingMasterVolume] = 50;
     EngineSettings[SettingMusicVolume] = 50;
-    TestSetClock(1000);
-    TestClearSoundLog();
+    HeadlessSetClock(1000);
+    HeadlessClearSoundLog();
 }
 
 // A scratch game folder with a full music/ folder of samples (the counts given for the pitched kinds),
@@ -132,7 +132,7 @@ inline std::vector<Note> PlayFrames(int frames, std::vector<int>* stops = nullpt
     double clock = SysClock();
     for (int f = 0; f < frames; ++f) {
         clock += 1000.0 / 60.0;
-        TestSetClock(int(clock));
+        HeadlessSetClock(int(clock));
         size_t from = TestSoundLog().size();
         UpdateMusic();
         for (const Note& note : NotesInLog(from, SysClock(), stops)) all.push_back(note);

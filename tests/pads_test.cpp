@@ -94,7 +94,7 @@ protected:
         MusicChannel = 0;
         PlayState = 1;
         SysChangeDir(MakeScratchDir("pads_run"));
-        TestSetClock(5000);
+        HeadlessSetClock(5000);
         FrameStartTime = 5000;
         StartRun();
         ClearTower();
@@ -291,7 +291,7 @@ TEST_F(Pads, PadAloneClimbsAsHighAsTheKeyboard)
     int pad = Attach("Climbing Pad", true, 40);
     auto play = [&](bool usePad) {
         SysSeedRandom(99);
-        TestSetClock(424242);
+        HeadlessSetClock(424242);
         FrameStartTime = 424242;
         StartRun();
         std::vector<int> path;
@@ -332,7 +332,7 @@ TEST_F(Pads, WholeRunWithThePadAloneIsRecorded)
     ScoreList.clear();
     int pad = Attach("Only Pad", true, 80);
     const int runStart = 9000;
-    TestSetClock(runStart);
+    HeadlessSetClock(runStart);
     FrameStartTime = runStart;
     int named = 0;
     TestSetInputScript([&](int ms) {

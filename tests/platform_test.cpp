@@ -16,10 +16,10 @@
 #include <sstream>
 
 #include "platform/display.h"
+#include "platform/headless_script.h"
 #include "platform/input.h"
 #include "platform/render.h"
 #include "platform/system.h"
-#include "platform/test_platform.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;
@@ -324,20 +324,20 @@ TEST_F(PlatformTest, ScriptedJoystickReadings)
 
 TEST_F(PlatformTest, VirtualClockMovesOnlyBySleepAndTheTest)
 {
-    TestSetClock(1000);
+    HeadlessSetClock(1000);
     EXPECT_EQ(SysClock(), 1000);
     SysSleep(1);
     SysSleep(15);
     EXPECT_EQ(SysClock(), 1016);
     SysSleep(-5);
     EXPECT_EQ(SysClock(), 1016);
-    TestAdvanceClock(84);
+    HeadlessAdvanceClock(84);
     EXPECT_EQ(SysClock(), 1100);
 }
 
 TEST_F(PlatformTest, InputScriptDrivesAPollingLoop)
 {
-    TestSetClock(0);
+    HeadlessSetClock(0);
     TestSetInputScript([](int clockMs) {
         if (clockMs >= 100)
             TestKeyDown(32);

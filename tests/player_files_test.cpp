@@ -15,7 +15,7 @@
 
 #include "frame/frame_routine.h"
 #include "platform/system.h"
-#include "platform/test_platform.h"
+#include "platform/headless_script.h"
 #include "scores/score_file.h"
 #include "util/settings.h"
 #include "util/debug_log.h"

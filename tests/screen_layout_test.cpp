@@ -15,7 +15,7 @@
 #include "platform/input.h"
 #include "platform/render.h"
 #include "platform/system.h"
-#include "platform/test_platform.h"
+#include "platform/headless_script.h"
 #include "scores/name_entry.h"
 #include "scores/score_file.h"
 #include "scores/score_table.h"

@@ -18,7 +18,7 @@
 #include "platform/input.h"
 #include "platform/render.h"
 #include "platform/system.h"
-#include "platform/test_platform.h"
+#include "platform/headless_script.h"
 #include "settings_menu/settings_menu.h"
 #include "shell/common_assets.h"
 #include "util/settings.h"
@@ -44,7 +44,7 @@ protected:
         root = MakeGameTree(std::string("settings_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         TestReleaseAll();
         TestFailDisplaySize(0, 0);
-        TestUseNullRenderer(false);
+        HeadlessUseNullRenderer(false);
         TestSetDisplayModes(
             {{800, 600, 32, 60}, {1024, 768, 32, 60}, {1280, 720, 32, 60}, {1280, 960, 32, 60}, {1920, 1080, 32, 60}});
         VidClose();
@@ -306,7 +306,7 @@ TEST_F(SettingsMenuTest, ApplySavesTheSettingsAndReopensTheDisplay)
     SysChangeDir(root + "/Files");
     OpenDebugLog();
     SysChangeDir("252/");
-    TestUseNullRenderer(true);   // the engine test inside the set-up draws nothing
+    HeadlessUseNullRenderer(true);   // the engine test inside the set-up draws nothing
     ApplyGraphics();
     int applies = 0;
     OpenPanel();
@@ -315,7 +315,7 @@ TEST_F(SettingsMenuTest, ApplySavesTheSettingsAndReopensTheDisplay)
     PointAt(24, 266);
     Click(1);
     SettingsMenu();
-    TestUseNullRenderer(false);
+    HeadlessUseNullRenderer(false);
     EXPECT_EQ(SettingsOpen, 0);
     EXPECT_EQ(MouseClicked1, 0);
     EXPECT_EQ(VidEngine(), EngineSoftware);
@@ -345,7 +345,7 @@ TEST_F(SettingsMenuTest, AnApplyThatCannotOpenFallsBackAndSaysSo)
     SysChangeDir(root + "/Files");
     OpenDebugLog();
     SysChangeDir("252/");
-    TestUseNullRenderer(true);
+    HeadlessUseNullRenderer(true);
     TestSetDisplayModes({{800, 600, 32, 60}, {1024, 768, 32, 60}, {1920, 1080, 32, 60}});
     ApplyGraphics();   // 800 x 600 in a window
     ASSERT_EQ(DisplayWidth, 800);
@@ -378,7 +378,7 @@ TEST_F(SettingsMenuTest, AnApplyThatCannotOpenFallsBackAndSaysSo)
     NoticeList.clear();
     ApplyGraphics();
     TestFailEngine(EngineSdl, false);
-    TestUseNullRenderer(false);
+    HeadlessUseNullRenderer(false);
     EXPECT_EQ(VidEngine(), EngineSoftware);
     EXPECT_EQ(EngineSettings[SettingEngine], 2);
     ASSERT_FALSE(NoticeList.empty());
@@ -582,9 +582,9 @@ TEST_F(SettingsMenuTest, ADisplayChangeDuringARunLosesNothing)
     SysChangeDir(root + "/Files");
     OpenDebugLog();
     SysChangeDir("252/");
-    TestUseNullRenderer(true);
+    HeadlessUseNullRenderer(true);
     ApplyGraphics();
-    TestSetClock(4321);
+    HeadlessSetClock(4321);
     PlayState = 1;
     StartRun();
     TestKeyDown(KeyRight);
@@ -610,7 +610,7 @@ TEST_F(SettingsMenuTest, ADisplayChangeDuringARunLosesNothing)
     PointAt(24, 266);
     Click(1);
     SettingsMenu();
-    TestUseNullRenderer(false);
+    HeadlessUseNullRenderer(false);
 
     EXPECT_EQ(VidEngine(), EngineSdl);
     EXPECT_EQ(VirtualWidth, 1600);   // the new shape's drawing area

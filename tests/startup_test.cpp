@@ -12,7 +12,7 @@
 #include "platform/audio.h"
 #include "platform/display.h"
 #include "platform/system.h"
-#include "platform/test_platform.h"
+#include "platform/headless_script.h"
 #include "settings_menu/settings_menu.h"
 #include "shell/common_assets.h"
 #include "shell/title_screen.h"

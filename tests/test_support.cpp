@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/headless_script.h"
 #include "platform/system.h"
-#include "platform/test_platform.h"
 #include "shell/startup.h"
 
 namespace fs = std::filesystem;
@@ -20,7 +20,7 @@ void UseHeadlessPlatform()
     static bool started = false;
     if (!started) {
         started = true;
-        TestPlatformStart();
+        HeadlessStart();
         TestSetExitHook([](int code) { throw ProgramExit{code}; });
     }
     CreateTables();

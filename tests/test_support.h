@@ -13,7 +13,7 @@ std::string MakeScratchDir(const std::string& name);
 // makes <root>/Files/252 the current folder. Returns the root.
 std::string MakeGameTree(const std::string& name);
 
-// Thrown by the test platform's exit hook, so a test can run code that ends the program.
+// Thrown by the headless platform's exit hook, so a test can run code that ends the program.
 struct ProgramExit {
     int code;
 };

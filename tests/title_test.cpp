@@ -15,9 +15,9 @@
 #include "input/controls.h"
 #include "platform/audio.h"
 #include "platform/display.h"
+#include "platform/headless_script.h"
 #include "platform/input.h"
 #include "platform/render.h"
-#include "platform/test_platform.h"
 #include "scores/score_file.h"
 #include "scores/score_table.h"
 #include "settings_menu/settings_menu.h"
@@ -132,7 +132,7 @@ protected:
         PlayState = 0;
         SettingsPanelOffset = -300;
         TitleSlide = TitleStartHeld = TitleStartLatch = TitleEscapeLatch = 0;
-        TestClearSoundLog();
+        HeadlessClearSoundLog();
         TestSetInputScript([this](int now) {
             if (PlayState == 1 && !inRun) {
                 inRun = true;
