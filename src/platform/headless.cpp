@@ -1,4 +1,4 @@
-// headless.cpp -- the headless platform: its start, its virtual clock, its null renderer and what the shared platform parts ask it
+// headless.cpp -- the headless platform: start, virtual clock, null renderer, and what the shared parts ask it
 #include "headless.h"
 
 #include <algorithm>

@@ -8,9 +8,9 @@
 // headless_script.h.
 #pragma once
 
-void HeadlessStart();                        // instead of PlatformStart, first thing: every headless switch back to its default
+void HeadlessStart();                        // instead of PlatformStart, first thing; every switch back to its default
 bool HeadlessActive();                       // true from HeadlessStart until PlatformStart
 void HeadlessSetClock(int ms);               // the virtual clock now reads ms
 void HeadlessAdvanceClock(int ms);           // moves the virtual clock on by ms (not back)
 void HeadlessUseNullRenderer(bool on);       // later VidOpen calls draw nothing at all (for timing the game's own work)
-void HeadlessClearSoundLog();                // forgets the silent back end's record of calls, which a long run keeps growing
+void HeadlessClearSoundLog();                // forgets the silent back end's record of calls (it grows all run)

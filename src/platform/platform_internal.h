@@ -19,9 +19,10 @@ VidRect HeadlessWorkArea();                           // VidWorkArea while headl
 const RenderBackend* HeadlessBackend(int slot, int width, int height);
 bool HeadlessForgetsPictures();                       // headless presents leave the back buffer undefined
 std::string HeadlessOpenGLRenderer();                 // VidOpenGLRenderer while headless
-void HeadlessRunInputScript(int clockMs);             // every headless input pump: a test's script of input over time
+void HeadlessRunInputScript(int clockMs);             // every headless input pump: a test's input over time
 void HeadlessCallExitHook(int code);                  // SysExit while headless: a test's hook, which throws back into it
-int HeadlessFileFault(const std::string& path, int step);  // SysReadTextCapped: errno to fail a file's open (step 0) or read (1) with, or 0
+// SysReadTextCapped: the errno a script fails a file's open (step 0) or read (step 1) with, or 0.
+int HeadlessFileFault(const std::string& path, int step);
 
 // Before any SDL subsystem starts (display.cpp): without a desktop session bus, SDL's D-Bus
 // connection would launch a bus daemon of its own (slow, it can stall start-up, and the library
