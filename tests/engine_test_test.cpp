@@ -44,26 +44,13 @@ protected:
         VidClose();
     }
 
-    std::vector<std::string> Log()
-    {
-        std::vector<std::string> lines;
-        SysReadLines(folder + "/Debug.txt", lines);
-        return lines;
-    }
-    bool Logged(const std::string& line)
-    {
-        std::vector<std::string> lines = Log();
-        return std::find(lines.begin(), lines.end(), line) != lines.end();
-    }
+    std::vector<std::string> Log() { return LogLines(folder); }
+    bool Logged(const std::string& line) { return HasLine(Log(), line); }
 
     // A small display keeps the many test sprites cheap; the test sprite is a real 16 x 16 picture.
     void OpenSmallDisplay()
     {
-        VidSelectEngine(EngineSoftware);
-        ASSERT_TRUE(VidOpen(160, 120, 0, 60));
-        VirtualWidth = 1280;
-        VirtualHeight = 960;
-        VidSetVirtualResolution(VirtualWidth, VirtualHeight);
+        ASSERT_TRUE(OpenTestDisplay(160, 120, 1280, 960));
         Pixmap strip;
         strip.width = 16 * 64;
         strip.height = 16;

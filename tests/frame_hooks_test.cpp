@@ -58,11 +58,7 @@ protected:
     {
         UseHeadlessPlatform();
         TestReleaseAll();
-        VidSelectEngine(EngineSoftware);
-        ASSERT_TRUE(VidOpen(320, 240, 0, 60));
-        VidSetVirtualResolution(320, 240);
-        VirtualWidth = 320;
-        VirtualHeight = 240;
+        ASSERT_TRUE(OpenTestDisplay(320, 240, 320, 240));
         OverlayOn = 0;
         HeadlessSetClock(1000);
         FrameStartTime = 1000;

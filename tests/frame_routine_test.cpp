@@ -31,11 +31,7 @@ protected:
         SysChangeDir(StartFolder);
         TestReleaseAll();
         TestSetInputScript(nullptr);
-        VidSelectEngine(EngineSoftware);
-        ASSERT_TRUE(VidOpen(ScreenW, ScreenH, 0, 60));
-        VidSetVirtualResolution(ScreenW, ScreenH);
-        VirtualWidth = ScreenW;
-        VirtualHeight = ScreenH;
+        ASSERT_TRUE(OpenTestDisplay(ScreenW, ScreenH, ScreenW, ScreenH));
         OverlayOn = 0;
         HeadlessSetClock(1000);
         FrameStartTime = 1000;

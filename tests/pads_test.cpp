@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -222,7 +221,7 @@ TEST_F(Pads, DatabaseNamesAPadAndDamagedOrHugeOnesAreRefused)
         SCOPED_TRACE(c.what);
         std::remove((folder + "/" + PadDatabaseFile).c_str());
         std::string path = c.viaVariable ? folder + "/named.txt" : folder + "/" + PadDatabaseFile;
-        std::ofstream(path, std::ios::binary) << c.text;
+        WriteFile(path, c.text);
         if (c.viaVariable) setenv(PadDatabaseVariable, path.c_str(), 1);
         std::vector<std::string> log;
         LoadPadMappings(log);

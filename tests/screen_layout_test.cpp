@@ -127,8 +127,7 @@ protected:
         TestReleaseAll();
         TestSetInputScript(nullptr);
         VidClose();
-        VidSelectEngine(EngineSoftware);
-        ASSERT_TRUE(VidOpen(size.width, size.height, 0, 60));
+        ASSERT_TRUE(OpenTestDisplay(size.width, size.height));
         DisplayWidth = size.width;
         DisplayHeight = size.height;
         EngineSettings[SettingWidth] = size.width;

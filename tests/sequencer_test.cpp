@@ -334,7 +334,7 @@ TEST(Sequencer, GoldenMinute)
     StopMusic();
     const std::string path = std::string(SOURCE_DIR) + "/tests/data/sequencer_golden.txt";
     if (std::getenv("UPDATE_GOLDEN")) {
-        std::ofstream(path) << text.str();
+        WriteFile(path, text.str());
         GTEST_SKIP() << "golden list written";
     }
     std::ifstream in(path);
