@@ -19,8 +19,8 @@
 
 #include "input/controls.h"
 #include "platform/display.h"
+#include "platform/headless_script.h"
 #include "platform/input.h"
-#include "platform/test_platform.h"
 #include "run_setup.h"
 #include "util/game_identity.h"
 
@@ -71,7 +71,7 @@ int main(int argc, char** argv)
     OverlayOn = options.overlay ? 1 : 0;
 
     // The run seeds its tower and rocks from the clock: a fixed clock gives the same runs every time.
-    TestSetClock(options.seed);
+    HeadlessSetClock(options.seed);
     PlayState = 1;
     StartRun();
     run_setup::Climber climber;

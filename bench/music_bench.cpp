@@ -20,8 +20,8 @@
 
 #include "music/music.h"
 #include "platform/audio.h"
+#include "platform/headless.h"
 #include "platform/system.h"
-#include "platform/test_platform.h"
 #include "util/settings.h"
 
 namespace {
@@ -54,7 +54,7 @@ int main(int argc, char** argv)
         if (arg == "--data") data = argv[i + 1];
         if (arg == "--minutes") minutes = std::max(1, std::atoi(argv[i + 1]));
     }
-    TestPlatformStart();
+    HeadlessStart();
     EngineSettings[SettingMasterVolume] = 50;
     EngineSettings[SettingMusicVolume] = 50;
     SysChangeDir(data);
@@ -80,17 +80,17 @@ int main(int argc, char** argv)
         std::vector<char> boundary(size_t(frames) + 1, 0);
         bool played = true;
         for (int repeat = 0; repeat < Repeats && played; ++repeat) {
-            TestSetClock(0);
+            HeadlessSetClock(0);
             LoadSong(song, 12345, 250);
             played = SequencerState.playing;
             for (long frame = 1; played && frame <= frames; ++frame) {
-                TestSetClock(int(frame * 1000 / 60));
+                HeadlessSetClock(int(frame * 1000 / 60));
                 int pattern = SequencerState.patternCounter;
                 auto start = Clock::now();
                 UpdateMusic();
                 best[size_t(frame)] = std::min(best[size_t(frame)], Microseconds(start, Clock::now()));
                 if (SequencerState.patternCounter != pattern) boundary[size_t(frame)] = 1;
-                if (frame % 600 == 0) TestClearSoundLog();
+                if (frame % 600 == 0) HeadlessClearSoundLog();
             }
             StopMusic();
         }

@@ -18,7 +18,7 @@
 #include "game/replay.h"
 #include "game/replay_watch.h"
 #include "input/controls.h"
-#include "platform/test_platform.h"
+#include "platform/headless_script.h"
 #include "run_setup.h"
 #include "scores/replay_file.h"
 
@@ -63,7 +63,7 @@ int main(int argc, char** argv)
     std::vector<ReplayRecord> runs;
     const int total = minutes * 3600;
     double playSeconds = 0;
-    TestSetClock(seed);
+    HeadlessSetClock(seed);
     StartRun();
     run_setup::Climber climber;
     for (int frame = 0; frame < total; frame++) {

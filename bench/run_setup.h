@@ -20,9 +20,9 @@
 #include "game/tower.h"
 #include "platform/audio.h"
 #include "platform/display.h"
+#include "platform/headless.h"
 #include "platform/render.h"
 #include "platform/system.h"
-#include "platform/test_platform.h"
 #include "shell/common_assets.h"
 #include "shell/display_setup.h"
 #include "shell/startup.h"
@@ -125,8 +125,8 @@ inline std::string StartGame(const char* bench, const std::string& data, bool he
     std::string root = CopyDataTree(files);
     if (root.empty()) return "";
     if (headless) {
-        TestPlatformStart();
-        TestUseNullRenderer(true);
+        HeadlessStart();
+        HeadlessUseNullRenderer(true);
     } else {
         PlatformStart();
     }

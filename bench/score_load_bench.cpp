@@ -16,8 +16,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/headless.h"
 #include "platform/system.h"
-#include "platform/test_platform.h"
 #include "scores/score_file.h"
 
 namespace {
@@ -59,7 +59,7 @@ std::string RealRecords()
 
 int main()
 {
-    TestPlatformStart();
+    HeadlessStart();
     char folder[] = "/tmp/vp-score-bench-XXXXXX";
     if (!mkdtemp(folder))
         return 1;

@@ -23,8 +23,8 @@
 
 #include "input/controls.h"
 #include "platform/display.h"
+#include "platform/headless_script.h"
 #include "platform/input.h"
-#include "platform/test_platform.h"
 #include "run_setup.h"
 #include "settings_menu/settings_menu.h"
 #include "util/game_identity.h"
@@ -74,7 +74,7 @@ void HoldKey(int key, bool held)
 // the panel open, the time of the panel's own call in each frame.
 std::vector<double> PlayFrames(int count, bool panelOpen, std::vector<double>* panelTimes)
 {
-    TestSetClock(12345);
+    HeadlessSetClock(12345);
     PlayState = 1;
     StartRun();
     run_setup::Climber climber;
@@ -149,7 +149,7 @@ int main(int argc, char** argv)
         CreateTables();
         VidSetTitle(GameTitleText);
     } else {
-        TestUseNullRenderer(false);
+        HeadlessUseNullRenderer(false);
         CreateTables();
     }
     if (!run_setup::OpenDisplayAndLoadAssets(root, options.engine)) {

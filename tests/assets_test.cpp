@@ -3,16 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdint>
 #include <filesystem>
-#include <fstream>
 
 #include "frame/frame_routine.h"
 #include "platform/audio.h"
 #include "platform/display.h"
 #include "platform/render.h"
 #include "platform/system.h"
-#include "platform/test_platform.h"
+#include "platform/headless_script.h"
 #include "shell/common_assets.h"
 #include "util/debug_log.h"
 #include "shell/display_setup.h"
@@ -26,35 +24,13 @@ namespace {
 // The tests move between folders; every scratch folder is made from where the program started.
 const std::string StartFolder = std::filesystem::current_path().string();
 
-// A short valid WAV: 8-bit mono, 8000 Hz, 200 samples.
+// A short valid WAV: 8-bit mono, 8000 Hz, 200 samples of a small saw.
 void WriteTinyWav(const std::string& path)
 {
-    const uint32_t samples = 200;
-    std::ofstream out(path, std::ios::binary);
-    auto u32 = [&](uint32_t v) { out.put(v & 0xFF).put((v >> 8) & 0xFF).put((v >> 16) & 0xFF).put(v >> 24); };
-    auto u16 = [&](uint16_t v) { out.put(v & 0xFF).put(v >> 8); };
-    out.write("RIFF", 4);
-    u32(36 + samples);
-    out.write("WAVEfmt ", 8);
-    u32(16);
-    u16(1);      // PCM
-    u16(1);      // mono
-    u32(8000);   // sample rate
-    u32(8000);   // bytes per second
-    u16(1);      // block size
-    u16(8);      // bits
-    out.write("data", 4);
-    u32(samples);
-    for (uint32_t i = 0; i < samples; i++) {
-        out.put(static_cast<char>(128 + (i % 20) * 4));
-    }
-}
-
-std::vector<std::string> ReadLog(const std::string& path)
-{
-    std::vector<std::string> lines;
-    SysReadLines(path, lines);
-    return lines;
+    std::vector<int> samples;
+    for (int i = 0; i < 200; i++)
+        samples.push_back(128 + (i % 20) * 4);
+    WriteTestWav(path, 8000, 8, samples);
 }
 
 class CommonAssets : public ::testing::Test {
@@ -63,8 +39,7 @@ protected:
     {
         UseHeadlessPlatform();
         SysChangeDir(StartFolder);
-        VidSelectEngine(EngineSoftware);
-        ASSERT_TRUE(VidOpen(320, 240, 0, 60));
+        ASSERT_TRUE(OpenTestDisplay(320, 240));
         DisplayWidth = 320;
         DisplayHeight = 240;
     }
@@ -121,7 +96,7 @@ TEST_F(CommonAssets, EffectScanLoadsWhatExistsAndTheSplashPlaysOnce)
     EngineSettings[SettingMasterVolume] = 80;
     EngineSettings[SettingSoundVolume] = 50;
     SoundEffects[5] = 77;   // a handle from an earlier load stays when its file is gone
-    TestClearSoundLog();
+    HeadlessClearSoundLog();
     int presents = TestPresentCount();
     LoadCommonAssets();
 
@@ -136,7 +111,7 @@ TEST_F(CommonAssets, EffectScanLoadsWhatExistsAndTheSplashPlaysOnce)
         }
     }
     std::vector<std::string> sfxLines;
-    for (const std::string& line : ReadLog(root + "/Files/Debug.txt")) {
+    for (const std::string& line : LogLines(root + "/Files")) {
         if (line.rfind("\tSFX(", 0) == 0) {
             sfxLines.push_back(line);
         }
@@ -163,7 +138,7 @@ TEST_F(CommonAssets, EffectScanLoadsWhatExistsAndTheSplashPlaysOnce)
     EXPECT_LT(cue - calls.begin(), resume - calls.begin());
 
     // A second load (a display change): no splash, no jingle.
-    TestClearSoundLog();
+    HeadlessClearSoundLog();
     presents = TestPresentCount();
     LoadCommonAssets();
     EXPECT_EQ(TestPresentCount(), presents);
@@ -175,7 +150,7 @@ TEST_F(CommonAssets, EffectScanLoadsWhatExistsAndTheSplashPlaysOnce)
     CommonLoaded = 0;
     EngineSettings[SettingMasterVolume] = 50000;
     EngineSettings[SettingSoundVolume] = 50000;
-    TestClearSoundLog();
+    HeadlessClearSoundLog();
     LoadCommonAssets();
     volume = find("volume");
     ASSERT_NE(volume, calls.end());
@@ -192,7 +167,7 @@ TEST_F(CommonAssets, LogGroupsAppearInOrder)
     SysChangeDir("252/");
     CommonLoaded = 1;
     LoadCommonAssets();
-    std::vector<std::string> lines = ReadLog(root + "/Files/Debug.txt");
+    std::vector<std::string> lines = LogLines(root + "/Files");
     std::vector<std::string> expected = {"", "Loading : Common Objects", "", "Switching to Default Folder", "",
                                          "\tDefault Fonts", "\tDefault Icons", "\tLogos", "\tBadgeGet", "",
                                          "Switching to Game Folder", "", "Loading Sound effects", "Sounds loaded",
@@ -209,8 +184,7 @@ protected:
     {
         UseHeadlessPlatform();
         SysChangeDir(StartFolder);
-        VidSelectEngine(EngineSoftware);
-        ASSERT_TRUE(VidOpen(320, 240, 0, 60));
+        ASSERT_TRUE(OpenTestDisplay(320, 240));
         GfxAutoMidHandle(true);
         files = fs::path(SOURCE_DIR) / "data" / "Files";
     }

@@ -3,13 +3,12 @@
 
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <limits>
 #include <vector>
 
 #include "platform/audio.h"
 #include "platform/audio_internal.h"
-#include "platform/test_platform.h"
+#include "platform/headless_script.h"
 #include "test_support.h"
 
 namespace {
@@ -21,21 +20,9 @@ protected:
     void SetUp() override
     {
         UseHeadlessPlatform();
-        TestClearSoundLog();
+        HeadlessClearSoundLog();
     }
 };
-
-std::vector<unsigned char> ReadBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteBytes(const std::string& path, const std::vector<unsigned char>& bytes)
-{
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
 
 void Put32(std::vector<unsigned char>& b, uint32_t v)
 {
@@ -87,7 +74,7 @@ std::vector<unsigned char> MakeWav(const WavSpec& spec)
 int LoadBytes(const std::string& name, const std::vector<unsigned char>& bytes)
 {
     std::string path = MakeScratchDir("audio_" + name) + "/" + name;
-    WriteBytes(path, bytes);
+    WriteFile(path, std::string(bytes.begin(), bytes.end()));
     return SndLoad(path);
 }
 
@@ -123,7 +110,7 @@ TEST_F(AudioTest, ChannelSettingsAreClamped)
     ASSERT_NE(channel, 0);
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.op) + " " + std::to_string(c.given));
-        TestClearSoundLog();
+        HeadlessClearSoundLog();
         float got = 0;
         if (std::strcmp(c.op, "volume") == 0) {
             SndSetVolume(channel, c.given);
@@ -353,7 +340,8 @@ TEST_F(AudioTest, DamagedAndHostileWavsGiveNoSound)
 
 TEST_F(AudioTest, DamagedOggFilesGiveNoSoundOrPlaySafely)
 {
-    std::vector<unsigned char> good = ReadBytes(DataDir + "252/Ingame.ogg");
+    const std::string file = ReadFile(DataDir + "252/Ingame.ogg");
+    std::vector<unsigned char> good(file.begin(), file.end());
     ASSERT_GT(good.size(), 20000u);
 
     // Cut inside the headers, or garbage behind the page marker: refused.

@@ -138,7 +138,7 @@ TEST_F(Backdrop, HitTestUsesHeroFrameUnmirroredAndNinetyPercentRock)
         rock.x = heroX + c.dx;
         rock.y = heroY + c.dy;   // yspd 0 keeps it there
         RockList.push_front(rock);
-        TestClearSoundLog();
+        HeadlessClearSoundLog();
         EXPECT_EQ(UpdateRocks(), c.hit);
         EXPECT_EQ(CountOps("cue", SoundEffects[4]), c.hit ? 1 : 0);
         EXPECT_EQ(RockList.size(), 1u) << "a rock that hits stays";
@@ -153,7 +153,7 @@ TEST_F(Backdrop, HitTestUsesHeroFrameUnmirroredAndNinetyPercentRock)
         rock.y = heroY;
         RockList.push_front(rock);
     }
-    TestClearSoundLog();
+    HeadlessClearSoundLog();
     EXPECT_TRUE(UpdateRocks());
     EXPECT_EQ(CountOps("cue", SoundEffects[4]), 2);
 }
@@ -261,7 +261,7 @@ TEST_F(Backdrop, EffectsGoRoundTheRing)
     EngineSettings[SettingMasterVolume] = EngineSettings[SettingSoundVolume] = 100;
     EffectsRingPosition = 20;   // as at program start
     for (int i = 20; i < ChannelTableSize; i++) ChannelTable[i] = 0;
-    TestClearSoundLog();
+    HeadlessClearSoundLog();
     for (int i = 1; i <= 238; i++) {
         int expected = i <= 235 ? 20 + i : 20 + i - 236;   // 21 .. 255, then 20, 21, 22
         PlaySoundEffect(2, 1, 1, 0);
@@ -278,7 +278,7 @@ TEST_F(Backdrop, EffectsGoRoundTheRing)
     // A finished channel is cued again rather than replaced.
     int finished = ChannelTable[23];
     TestFinishSound(finished);
-    TestClearSoundLog();
+    HeadlessClearSoundLog();
     PlaySoundEffect(3, 1, 1, 0);
     EXPECT_EQ(ChannelTable[23], finished);
     EXPECT_EQ(CountOps("alloc"), 0);
@@ -299,7 +299,7 @@ TEST_F(Backdrop, EffectArgumentsAreClampedAndSilentAtVolumeZero)
     for (Case c : {Case{1, 1, 0, 1, 0.4f, 0}, Case{10, 0.5f, 0.25f, 4, 0.2f, 0.25f}, Case{0.1f, -1, -3, 0.25f, 0, -1},
                    Case{nan, nan, nan, 0.25f, 0, -1}, Case{1.2f, 2, 5, 1.2f, 0.4f, 1}}) {
         SCOPED_TRACE(c.rate);
-        TestClearSoundLog();
+        HeadlessClearSoundLog();
         PlaySoundEffect(2, c.rate, c.volume, c.pan);
         ASSERT_EQ(CountOps("resume"), 1);
         for (const TestSoundCall& call : TestSoundLog()) {
@@ -311,7 +311,7 @@ TEST_F(Backdrop, EffectArgumentsAreClampedAndSilentAtVolumeZero)
     }
 
     int position = EffectsRingPosition;
-    TestClearSoundLog();
+    HeadlessClearSoundLog();
     EngineSettings[SettingSoundVolume] = 0;
     PlaySoundEffect(2, 1, 1, 0);
     EngineSettings[SettingSoundVolume] = 100;

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "input/controls.h"
+#include "platform/headless_script.h"
 #include "platform/input.h"
-#include "platform/test_platform.h"
 #include "test_support.h"
 
 namespace {

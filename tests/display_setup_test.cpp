@@ -9,7 +9,7 @@
 #include "frame/frame_routine.h"
 #include "platform/display.h"
 #include "platform/system.h"
-#include "platform/test_platform.h"
+#include "platform/headless_script.h"
 #include "shell/common_assets.h"
 #include "util/debug_log.h"
 #include "shell/display_setup.h"
@@ -51,17 +51,8 @@ protected:
         return {{640, 480, 32, 60}, {800, 600, 32, 60}, {1024, 768, 32, 60}, {1280, 720, 32, 60}};
     }
 
-    std::vector<std::string> Log()
-    {
-        std::vector<std::string> lines;
-        SysReadLines(folder + "/Debug.txt", lines);
-        return lines;
-    }
-    bool Logged(const std::string& line)
-    {
-        std::vector<std::string> lines = Log();
-        return std::find(lines.begin(), lines.end(), line) != lines.end();
-    }
+    std::vector<std::string> Log() { return LogLines(folder); }
+    bool Logged(const std::string& line) { return HasLine(Log(), line); }
     int LogIndex(const std::string& line)
     {
         std::vector<std::string> lines = Log();
@@ -156,12 +147,12 @@ TEST_F(DisplaySetup, WindowSizesFitTheWorkAreaAndFullScreenKeepsTheModes)
         TestSetDisplayModes(c.modes);
         TestSetWorkArea(c.areaW, c.areaH);
         DisplayWidth = 800, DisplayHeight = 600;   // the size in use before
-        EngineSettings[1] = c.fullScreen;
-        EngineSettings[5] = c.requestW;
-        EngineSettings[6] = c.requestH;
+        EngineSettings[SettingFullScreen] = c.fullScreen;
+        EngineSettings[SettingWidth] = c.requestW;
+        EngineSettings[SettingHeight] = c.requestH;
         BuildDisplayModeList();
         EXPECT_EQ(Size(DisplayWidth, DisplayHeight), Size(c.width, c.height)) << c.what;
-        EXPECT_EQ(Size(EngineSettings[5], EngineSettings[6]), Size(c.width, c.height)) << c.what;
+        EXPECT_EQ(Size(EngineSettings[SettingWidth], EngineSettings[SettingHeight]), Size(c.width, c.height)) << c.what;
         ASSERT_EQ(DisplayModeCount, static_cast<int>(c.list.size())) << c.what;
         for (int i = 1; i <= DisplayModeCount; i++) {
             EXPECT_EQ(Size(DisplayModeWidths[i], DisplayModeHeights[i]), c.list[i - 1]) << c.what;
@@ -300,9 +291,7 @@ TEST_F(DisplaySetup, NoEngineAtAllEndsTheProgramWithAnError)
         code = exit.code;
     }
     EXPECT_NE(code, 0);
-    std::vector<std::string> lines;
-    SysReadLines(folder + "/Debug.txt", lines);
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "\tNo graphics driver could be started"), lines.end());
+    EXPECT_TRUE(HasLine(LogLines(folder), "\tNo graphics driver could be started"));
 }
 
 TEST_F(DisplaySetup, AReopenClosesTheRunningDisplayFirst)

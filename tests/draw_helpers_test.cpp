@@ -28,11 +28,7 @@ protected:
     {
         UseHeadlessPlatform();
         SysChangeDir(StartFolder);
-        VidSelectEngine(EngineSoftware);
-        ASSERT_TRUE(VidOpen(ScreenW, ScreenH, 0, 60));
-        VidSetVirtualResolution(ScreenW, ScreenH);   // one virtual unit per pixel
-        VirtualWidth = ScreenW;
-        VirtualHeight = ScreenH;
+        ASSERT_TRUE(OpenTestDisplay(ScreenW, ScreenH, ScreenW, ScreenH));   // one virtual unit per pixel
         ResetDrawState();
         BeginFrame(1);
     }

@@ -11,7 +11,7 @@
 #include "platform/display.h"
 #include "platform/render.h"
 #include "platform/system.h"
-#include "platform/test_platform.h"
+#include "platform/headless_script.h"
 #include "shell/common_assets.h"
 #include "util/debug_log.h"
 #include "shell/display_setup.h"
@@ -44,26 +44,13 @@ protected:
         VidClose();
     }
 
-    std::vector<std::string> Log()
-    {
-        std::vector<std::string> lines;
-        SysReadLines(folder + "/Debug.txt", lines);
-        return lines;
-    }
-    bool Logged(const std::string& line)
-    {
-        std::vector<std::string> lines = Log();
-        return std::find(lines.begin(), lines.end(), line) != lines.end();
-    }
+    std::vector<std::string> Log() { return LogLines(folder); }
+    bool Logged(const std::string& line) { return HasLine(Log(), line); }
 
     // A small display keeps the many test sprites cheap; the test sprite is a real 16 x 16 picture.
     void OpenSmallDisplay()
     {
-        VidSelectEngine(EngineSoftware);
-        ASSERT_TRUE(VidOpen(160, 120, 0, 60));
-        VirtualWidth = 1280;
-        VirtualHeight = 960;
-        VidSetVirtualResolution(VirtualWidth, VirtualHeight);
+        ASSERT_TRUE(OpenTestDisplay(160, 120, 1280, 960));
         Pixmap strip;
         strip.width = 16 * 64;
         strip.height = 16;
@@ -173,7 +160,7 @@ void SlowFrames(int firstSlowFrame, int lastSlowFrame = 1 << 30)
             *seen = presents;
             int frame = presents - base;
             if (frame >= firstSlowFrame && frame <= lastSlowFrame) {
-                TestAdvanceClock(25);
+                HeadlessAdvanceClock(25);
             }
         }
     });

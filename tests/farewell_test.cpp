@@ -11,7 +11,7 @@
 #include "platform/input.h"
 #include "platform/render.h"
 #include "platform/system.h"
-#include "platform/test_platform.h"
+#include "platform/headless_script.h"
 #include "scores/score_file.h"
 #include "shell/common_assets.h"
 #include "util/settings.h"
@@ -86,13 +86,6 @@ protected:
         TestSetInputScript(nullptr);
         TestReleaseAll();
     }
-
-    std::vector<std::string> Lines(const std::string& path)
-    {
-        std::vector<std::string> lines;
-        SysReadLines(path, lines);
-        return lines;
-    }
 };
 
 TEST_F(FarewellTest, SavesLogsShowsTheWindowAndEndsOnAKey)
@@ -115,15 +108,15 @@ TEST_F(FarewellTest, SavesLogsShowsTheWindowAndEndsOnAKey)
     for (int entry = 6; entry <= 9; ++entry)   // the thank-you fonts came from the common folder
         EXPECT_NE(FontTable[entry], 0) << "font " << entry;
 
-    std::vector<std::string> setup = Lines(files + "/Setup.ini");
+    std::vector<std::string> setup = ReadLines(files + "/Setup.ini");
     ASSERT_FALSE(setup.empty());
     EXPECT_EQ(setup.front(), "[Graphics]");
     EXPECT_NE(std::find(setup.begin(), setup.end(), "Key=10,90"), setup.end());
 
-    std::vector<std::string> scores = Lines(files + "/252/scores.dat");
+    std::vector<std::string> scores = ReadLines(files + "/252/scores.dat");
     EXPECT_FALSE(scores.empty());
 
-    std::vector<std::string> log = Lines(files + "/Debug.txt");
+    std::vector<std::string> log = LogLines(files);
     ASSERT_GE(log.size(), 5u);
     EXPECT_EQ(std::vector<std::string>(log.end() - 5, log.end()),
               (std::vector<std::string>{"Closing Up", "", "Bye!", "", "Play again, soon!!"}));
@@ -227,7 +220,7 @@ TEST_F(FarewellTest, RemovesTheSetUpMarkerAndDoesThePendingWorkBeforeSaving)
     EXPECT_EQ(exitCode, 0);
     EXPECT_TRUE(worked);
     EXPECT_FALSE(fs::exists(files + "/252/" + CrashMarkerFile));
-    std::vector<std::string> scores = Lines(files + "/252/scores.dat");
+    std::vector<std::string> scores = ReadLines(files + "/252/scores.dat");
     EXPECT_NE(std::find_if(scores.begin(), scores.end(),
                            [](const std::string& line) { return line.find("Pending") != std::string::npos; }),
               scores.end());

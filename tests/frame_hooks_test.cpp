@@ -11,7 +11,7 @@
 #include "util/settings.h"
 #include "platform/display.h"
 #include "platform/input.h"
-#include "platform/test_platform.h"
+#include "platform/headless_script.h"
 #include "shell/setup_file.h"
 #include "test_support.h"
 
@@ -58,13 +58,9 @@ protected:
     {
         UseHeadlessPlatform();
         TestReleaseAll();
-        VidSelectEngine(EngineSoftware);
-        ASSERT_TRUE(VidOpen(320, 240, 0, 60));
-        VidSetVirtualResolution(320, 240);
-        VirtualWidth = 320;
-        VirtualHeight = 240;
+        ASSERT_TRUE(OpenTestDisplay(320, 240, 320, 240));
         OverlayOn = 0;
-        TestSetClock(1000);
+        HeadlessSetClock(1000);
         FrameStartTime = 1000;
         saved = FrameHooks;
         Counts = HookCounts{};

@@ -6,10 +6,10 @@
 #include "frame/draw_helpers.h"
 #include "frame/frame_routine.h"
 #include "platform/display.h"
+#include "platform/headless_script.h"
 #include "platform/input.h"
 #include "platform/render.h"
 #include "platform/system.h"
-#include "platform/test_platform.h"
 #include "shell/common_assets.h"
 #include "shell/display_setup.h"
 #include "test_support.h"
@@ -31,13 +31,9 @@ protected:
         SysChangeDir(StartFolder);
         TestReleaseAll();
         TestSetInputScript(nullptr);
-        VidSelectEngine(EngineSoftware);
-        ASSERT_TRUE(VidOpen(ScreenW, ScreenH, 0, 60));
-        VidSetVirtualResolution(ScreenW, ScreenH);
-        VirtualWidth = ScreenW;
-        VirtualHeight = ScreenH;
+        ASSERT_TRUE(OpenTestDisplay(ScreenW, ScreenH, ScreenW, ScreenH));
         OverlayOn = 0;
-        TestSetClock(1000);
+        HeadlessSetClock(1000);
         FrameStartTime = 1000;
     }
     void TearDown() override
@@ -93,12 +89,12 @@ TEST_F(FrameRoutine, ShortStallsAreMadeUpAndLongOnesStartTheScheduleAfresh)
         bool madeUp;
     } cases[] = {{25, true}, {50, true}, {99, true}, {150, false}, {250, false}, {2000, false}};
     for (const Case& c : cases) {
-        TestSetClock(1000);
+        HeadlessSetClock(1000);
         FrameStartTime = 1000;
         int quickPasses = 0;
         for (int i = 0; i < 600; i++) {
             if (i == 300)
-                TestAdvanceClock(c.stall);
+                HeadlessAdvanceClock(c.stall);
             int before = Clock();
             Frame();
             int spacing = Clock() - before;
@@ -123,14 +119,14 @@ TEST_F(FrameRoutine, AFrameThatOverrunsSleepsOnceAndShowsInTheMeasure)
     for (int i = 0; i < 5; i++) Frame();
     // A frame that draws for 40 ms is behind its schedule: it returns at once.
     int start = Clock();
-    TestAdvanceClock(40);
+    HeadlessAdvanceClock(40);
     Frame();
     EXPECT_EQ(Clock(), start + 40);
     EXPECT_LT(SmoothedFps, 50);   // the long frame shows in the measure
 
     // Time spent outside the frames beyond the catch-up limit (a load, a wait) starts afresh: the frame
     // sleeps once, and the next keeps the normal spacing from its end.
-    TestAdvanceClock(1500);
+    HeadlessAdvanceClock(1500);
     start = Clock();
     Frame();
     EXPECT_EQ(Clock(), start + 1);

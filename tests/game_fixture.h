@@ -10,8 +10,8 @@
 #include "game/game_loop.h"
 #include "platform/audio.h"
 #include "platform/display.h"
+#include "platform/headless_script.h"
 #include "platform/render.h"
-#include "platform/test_platform.h"
 #include "shell/common_assets.h"
 #include "shell/display_setup.h"
 #include "shell/setup_file.h"
@@ -26,11 +26,7 @@ constexpr Pixel Solid = 0xFFC0C0C0;
 inline void OpenGameDisplay(int width = 1280, int height = 960)
 {
     UseHeadlessPlatform();
-    VidSelectEngine(EngineSoftware);
-    ASSERT_TRUE(VidOpen(width, height, 0, 60));
-    VidSetVirtualResolution(1280, 960);
-    VirtualWidth = 1280;
-    VirtualHeight = 960;
+    ASSERT_TRUE(OpenTestDisplay(width, height, 1280, 960));
     GfxAutoMidHandle(true);
     DrawLimits[1] = 1000;   // what the engine test leaves on any machine
     DrawLimits[3] = 250;

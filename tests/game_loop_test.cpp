@@ -50,7 +50,7 @@ void SetCell(int r, int c, int value) { TowerGrid[r * TowerStride + c] = value; 
 // pacing does not first wait for a clock that an earlier test left further on.
 void SetClock(int ms)
 {
-    TestSetClock(ms);
+    HeadlessSetClock(ms);
     FrameStartTime = ms;
 }
 
@@ -226,7 +226,7 @@ TEST_F(GameLoop, StandingJumpRises225PixelsWithItsTop37FramesLater)
     StartOnEmptyTower();
     for (int i = 0; i < 3; i++) Step();
     ASSERT_EQ(::Run.groundTimer, 4);
-    TestClearSoundLog();
+    HeadlessClearSoundLog();
     Step({false, false, true});
     ASSERT_FLOAT_EQ(::Run.speedY, -6);
     std::vector<int> heights;
@@ -259,7 +259,7 @@ TEST_F(GameLoop, HoldingJumpJumpsAgainOnLanding)
 {
     LoadEffects();
     StartOnEmptyTower();
-    TestClearSoundLog();
+    HeadlessClearSoundLog();
     std::vector<int> jumps;
     for (int frame = 1; frame <= 300; frame++) {
         Step({false, false, true});
@@ -426,7 +426,7 @@ TEST_F(GameLoop, SilentRunWithMusicOff)
 {
     LoadEffects();
     GameMusic = SoundEffects[2];
-    TestClearSoundLog();
+    HeadlessClearSoundLog();
     StartOnEmptyTower();
     for (int i = 0; i < 20; i++) Step();
     EXPECT_EQ(MusicChannel, 0);
@@ -440,7 +440,7 @@ TEST_F(GameLoop, MusicStartsRestartsAndStopsAtTheEnd)
     GameMusic = SoundEffects[3];
     EngineSettings[SettingMasterVolume] = 80;
     EngineSettings[SettingMusicVolume] = 50;
-    TestClearSoundLog();
+    HeadlessClearSoundLog();
     StartOnEmptyTower();
     ASSERT_NE(MusicChannel, 0);
     EXPECT_EQ(CountOps("cue", GameMusic), 1);
@@ -459,7 +459,7 @@ TEST_F(GameLoop, MusicStartsRestartsAndStopsAtTheEnd)
     EXPECT_TRUE(SndPlaying(MusicChannel));
 
     int playing = MusicChannel;
-    TestClearSoundLog();
+    HeadlessClearSoundLog();
     ShowRunEnd(1);
     EXPECT_EQ(MusicChannel, 0);
     EXPECT_FALSE(SndPlaying(playing));
@@ -523,7 +523,7 @@ TEST_F(GameLoop, WholeRunEndsWithARecord)
             TestKeyUp(13);
         }
     });
-    TestClearSoundLog();
+    HeadlessClearSoundLog();
     PlayRun();
     TestSetInputScript(nullptr);
 

@@ -3,16 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdint>
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "music/music.h"
 #include "platform/audio.h"
+#include "platform/headless_script.h"
 #include "platform/system.h"
-#include "platform/test_platform.h"
 #include "shell/common_assets.h"
 #include "test_support.h"
 #include "util/settings.h"
@@ -22,28 +20,10 @@ namespace music_fixture {
 // A mono 16-bit WAV of `frames` frames of a quiet square wave.
 inline void WriteWav(const std::string& path, int frames = 200, int rate = 22050)
 {
-    std::ofstream out(path, std::ios::binary);
-    auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-    auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-    out.write("RIFF", 4);
-    u32(36 + frames * 2);
-    out.write("WAVEfmt ", 8);
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(rate);
-    u32(rate * 2);
-    u16(2);
-    u16(16);
-    out.write("data", 4);
-    u32(frames * 2);
-    for (int i = 0; i < frames; ++i) u16(uint16_t(int16_t((i / 20) % 2 ? 3000 : -3000)));
-}
-
-inline void WriteText(const std::string& path, const std::string& text)
-{
-    std::ofstream out(path, std::ios::binary);
-    out << text;
+    std::vector<int> samples;
+    for (int i = 0; i < frames; ++i)
+        samples.push_back((i / 20) % 2 ? 3000 : -3000);
+    WriteTestWav(path, rate, 16, samples);
 }
 
 // The music state as the program starts, master and music volume at 50.
@@ -57,8 +37,8 @@ inline void ResetMusic()
     for (int i = 0; i < ChannelTableSize; ++i) ChannelTable[i] = 0;
     EngineSettings[SettingMasterVolume] = 50;
     EngineSettings[SettingMusicVolume] = 50;
-    TestSetClock(1000);
-    TestClearSoundLog();
+    HeadlessSetClock(1000);
+    HeadlessClearSoundLog();
 }
 
 // A scratch game folder with a full music/ folder of samples (the counts given for the pitched kinds),
@@ -81,7 +61,7 @@ inline std::string MakeMusicFolder(const std::string& name, int pitched = 4)
 
 inline void WriteSong(const std::string& name, const std::string& text)
 {
-    WriteText("music/" + name + ".ini", text);
+    WriteFile("music/" + name + ".ini", text);
 }
 
 // One note as the audio layer was asked to play it.
@@ -132,7 +112,7 @@ inline std::vector<Note> PlayFrames(int frames, std::vector<int>* stops = nullpt
     double clock = SysClock();
     for (int f = 0; f < frames; ++f) {
         clock += 1000.0 / 60.0;
-        TestSetClock(int(clock));
+        HeadlessSetClock(int(clock));
         size_t from = TestSoundLog().size();
         UpdateMusic();
         for (const Note& note : NotesInLog(from, SysClock(), stops)) all.push_back(note);

@@ -7,9 +7,9 @@
 
 #include "frame/frame_routine.h"
 #include "platform/display.h"
+#include "platform/headless_script.h"
 #include "platform/input.h"
 #include "platform/system.h"
-#include "platform/test_platform.h"
 #include "scores/name_entry.h"
 #include "scores/score_file.h"
 #include "shell/display_setup.h"

@@ -8,8 +8,8 @@
 
 #include "input/controls.h"
 #include "platform/display.h"
+#include "platform/headless_script.h"
 #include "platform/input.h"
-#include "platform/test_platform.h"
 
 namespace {
 

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -94,7 +93,7 @@ protected:
         MusicChannel = 0;
         PlayState = 1;
         SysChangeDir(MakeScratchDir("pads_run"));
-        TestSetClock(5000);
+        HeadlessSetClock(5000);
         FrameStartTime = 5000;
         StartRun();
         ClearTower();
@@ -222,7 +221,7 @@ TEST_F(Pads, DatabaseNamesAPadAndDamagedOrHugeOnesAreRefused)
         SCOPED_TRACE(c.what);
         std::remove((folder + "/" + PadDatabaseFile).c_str());
         std::string path = c.viaVariable ? folder + "/named.txt" : folder + "/" + PadDatabaseFile;
-        std::ofstream(path, std::ios::binary) << c.text;
+        WriteFile(path, c.text);
         if (c.viaVariable) setenv(PadDatabaseVariable, path.c_str(), 1);
         std::vector<std::string> log;
         LoadPadMappings(log);
@@ -291,7 +290,7 @@ TEST_F(Pads, PadAloneClimbsAsHighAsTheKeyboard)
     int pad = Attach("Climbing Pad", true, 40);
     auto play = [&](bool usePad) {
         SysSeedRandom(99);
-        TestSetClock(424242);
+        HeadlessSetClock(424242);
         FrameStartTime = 424242;
         StartRun();
         std::vector<int> path;
@@ -332,7 +331,7 @@ TEST_F(Pads, WholeRunWithThePadAloneIsRecorded)
     ScoreList.clear();
     int pad = Attach("Only Pad", true, 80);
     const int runStart = 9000;
-    TestSetClock(runStart);
+    HeadlessSetClock(runStart);
     FrameStartTime = runStart;
     int named = 0;
     TestSetInputScript([&](int ms) {

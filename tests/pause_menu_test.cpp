@@ -121,7 +121,7 @@ protected:
     {
         PauseMenuTest::SetUp();
         PlayState = 1;
-        TestSetClock(10000);
+        HeadlessSetClock(10000);
         FrameStartTime = 10000;
     }
     int RunFrame()

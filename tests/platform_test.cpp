@@ -10,16 +10,14 @@
 #include <clocale>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <regex>
 #include <set>
-#include <sstream>
 
 #include "platform/display.h"
+#include "platform/headless_script.h"
 #include "platform/input.h"
 #include "platform/render.h"
 #include "platform/system.h"
-#include "platform/test_platform.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;
@@ -48,20 +46,6 @@ protected:
         VidClose();
     }
 };
-
-std::string ReadBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void WriteBytes(const std::string& path, const std::string& bytes)
-{
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-}
 
 // ---- Display -----------------------------------------------------------------------------------
 
@@ -324,20 +308,20 @@ TEST_F(PlatformTest, ScriptedJoystickReadings)
 
 TEST_F(PlatformTest, VirtualClockMovesOnlyBySleepAndTheTest)
 {
-    TestSetClock(1000);
+    HeadlessSetClock(1000);
     EXPECT_EQ(SysClock(), 1000);
     SysSleep(1);
     SysSleep(15);
     EXPECT_EQ(SysClock(), 1016);
     SysSleep(-5);
     EXPECT_EQ(SysClock(), 1016);
-    TestAdvanceClock(84);
+    HeadlessAdvanceClock(84);
     EXPECT_EQ(SysClock(), 1100);
 }
 
 TEST_F(PlatformTest, InputScriptDrivesAPollingLoop)
 {
-    TestSetClock(0);
+    HeadlessSetClock(0);
     TestSetInputScript([](int clockMs) {
         if (clockMs >= 100)
             TestKeyDown(32);
@@ -438,7 +422,7 @@ TEST_F(PlatformTest, ReadingLinesEndsAtLfAndDropsCr)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::string path = dir + "/f.txt";
-        WriteBytes(path, c.bytes);
+        WriteFile(path, c.bytes);
         std::vector<std::string> lines = {"stale"};
         ASSERT_TRUE(SysReadLines(path, lines));
         EXPECT_EQ(lines, c.lines);
@@ -453,11 +437,11 @@ TEST_F(PlatformTest, SafeWriteReplacesTheFileWithCrLfLines)
 {
     std::string dir = MakeScratchDir("platform_safe_write");
     std::string path = dir + "/scores.dat";
-    WriteBytes(path, "old contents that are longer than the new ones\r\n");
+    WriteFile(path, "old contents that are longer than the new ones\r\n");
     ASSERT_TRUE(SysWriteLinesSafely(path, {"first", "", "third"}));
-    EXPECT_EQ(ReadBytes(path), "first\r\n\r\nthird\r\n");
+    EXPECT_EQ(ReadFile(path), "first\r\n\r\nthird\r\n");
     ASSERT_TRUE(SysWriteLinesSafely(path, {}));
-    EXPECT_EQ(ReadBytes(path), "");
+    EXPECT_EQ(ReadFile(path), "");
     // Only the file itself is left in the folder: no temporary file lingers.
     int entries = 0;
     for (auto& e : fs::directory_iterator(dir)) {
@@ -473,9 +457,9 @@ TEST_F(PlatformTest, FailedSafeWriteKeepsTheOldFile)
 
     // The target name is taken by a folder: the rename fails, the folder and its content stay.
     fs::create_directories(dir + "/taken/inner");
-    WriteBytes(dir + "/taken/inner/keep.txt", "keep");
+    WriteFile(dir + "/taken/inner/keep.txt", "keep");
     EXPECT_FALSE(SysWriteLinesSafely(dir + "/taken", {"x"}));
-    EXPECT_EQ(ReadBytes(dir + "/taken/inner/keep.txt"), "keep");
+    EXPECT_EQ(ReadFile(dir + "/taken/inner/keep.txt"), "keep");
     int entries = 0;
     for (auto& e : fs::directory_iterator(dir)) {
         (void)e;
@@ -491,7 +475,7 @@ TEST_F(PlatformTest, FailedSafeWriteKeepsTheOldFile)
     {
         std::string path = dir + "/scores.dat";
         std::string old(5000, 'o');
-        WriteBytes(path, old);
+        WriteFile(path, old);
         struct rlimit saved;
         getrlimit(RLIMIT_FSIZE, &saved);
         struct rlimit small = saved;
@@ -502,7 +486,7 @@ TEST_F(PlatformTest, FailedSafeWriteKeepsTheOldFile)
         setrlimit(RLIMIT_FSIZE, &saved);
         signal(SIGXFSZ, oldHandler);
         EXPECT_FALSE(written);
-        EXPECT_EQ(ReadBytes(path), old);
+        EXPECT_EQ(ReadFile(path), old);
         for (auto& e : fs::directory_iterator(dir))
             EXPECT_TRUE(e.path().filename() == "taken" || e.path().filename() == "scores.dat") << e.path();
     }
@@ -511,11 +495,11 @@ TEST_F(PlatformTest, FailedSafeWriteKeepsTheOldFile)
     if (geteuid() != 0) {
         std::string locked = dir + "/locked";
         fs::create_directories(locked);
-        WriteBytes(locked + "/Setup.ini", "Old=1\r\n");
+        WriteFile(locked + "/Setup.ini", "Old=1\r\n");
         chmod(locked.c_str(), 0555);
         EXPECT_FALSE(SysWriteLinesSafely(locked + "/Setup.ini", {"New=2"}));
         chmod(locked.c_str(), 0755);
-        EXPECT_EQ(ReadBytes(locked + "/Setup.ini"), "Old=1\r\n");
+        EXPECT_EQ(ReadFile(locked + "/Setup.ini"), "Old=1\r\n");
     }
 }
 
@@ -523,17 +507,17 @@ TEST_F(PlatformTest, LogLinesReachTheFileAtOnce)
 {
     std::string dir = MakeScratchDir("platform_log");
     std::string path = dir + "/Debug.txt";
-    WriteBytes(path, "from the last run\r\n");
+    WriteFile(path, "from the last run\r\n");
     int log = SysOpenLog(path);
     ASSERT_GT(log, 0);
-    EXPECT_EQ(ReadBytes(path), "");  // emptied
+    EXPECT_EQ(ReadFile(path), "");  // emptied
     SysLogLine(log, "Start");
     SysLogLine(log, "\tstep");
-    EXPECT_EQ(ReadBytes(path), "Start\r\n\tstep\r\n");  // before closing
+    EXPECT_EQ(ReadFile(path), "Start\r\n\tstep\r\n");  // before closing
     SysCloseLog(log);
     SysLogLine(log, "after close");  // ignored
     SysLogLine(0, "no file");
-    EXPECT_EQ(ReadBytes(path), "Start\r\n\tstep\r\n");
+    EXPECT_EQ(ReadFile(path), "Start\r\n\tstep\r\n");
     EXPECT_EQ(SysOpenLog(dir + "/nowhere/Debug.txt"), 0);
 }
 

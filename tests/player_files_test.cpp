@@ -5,8 +5,6 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,7 +13,7 @@
 
 #include "frame/frame_routine.h"
 #include "platform/system.h"
-#include "platform/test_platform.h"
+#include "platform/headless_script.h"
 #include "scores/score_file.h"
 #include "util/settings.h"
 #include "util/debug_log.h"
@@ -43,18 +41,6 @@ const char* DamageName(Damage d)
     case Damage::Link: return "Link";
     }
     return "?";
-}
-
-void WriteRaw(const std::string& path, const std::string& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
-
-std::string ReadRaw(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 Scores MakeRun(int64_t score, int64_t stamp, const std::string& name)
@@ -109,7 +95,7 @@ protected:
         CloseDebugLog();
     }
 
-    std::string LogText() { return ReadRaw(files + "/Debug.txt"); }
+    std::string LogText() { return ReadFile(files + "/Debug.txt"); }
 
     bool NoticeHas(const std::string& text)
     {
@@ -136,7 +122,7 @@ TEST_P(PlayerFilesTest, WhatThePlayerHadSurvivesTheSave)
         break;
     case Damage::Unreadable:
     case Damage::ReadError: {
-        WriteRaw(path, original);
+        WriteFile(path, original);
         const int step = damage == Damage::Unreadable ? 0 : 1;
         const int error = damage == Damage::Unreadable ? EACCES : EIO;
         reason = std::strerror(error);
@@ -147,17 +133,17 @@ TEST_P(PlayerFilesTest, WhatThePlayerHadSurvivesTheSave)
     }
     case Damage::Oversized:
         original += Padding(cap + 1000);
-        WriteRaw(path, original);
+        WriteFile(path, original);
         reason = scoresFile ? "over 4 MB" : "over 64 kB";
         break;
     case Damage::Folder:
         fs::create_directory(path);
-        WriteRaw(path + "/inside.txt", "keep me");
+        WriteFile(path + "/inside.txt", "keep me");
         reason = "is a folder";
         break;
     case Damage::Link:
         fs::create_directories(root + "/elsewhere");
-        WriteRaw(linkTarget, original);
+        WriteFile(linkTarget, original);
         fs::create_symlink(linkTarget, path);
         break;
     }
@@ -184,20 +170,20 @@ TEST_P(PlayerFilesTest, WhatThePlayerHadSurvivesTheSave)
         break;
     case Damage::Unreadable:
     case Damage::ReadError:
-        EXPECT_EQ(ReadRaw(path + ".bad"), original);
+        EXPECT_EQ(ReadFile(path + ".bad"), original);
         EXPECT_EQ(fs::exists(path), saved);
         break;
     case Damage::Oversized:
         // Kept whole aside; what lay within the cap was read and is saved anew.
-        EXPECT_EQ(ReadRaw(path + ".bad"), original);
+        EXPECT_EQ(ReadFile(path + ".bad"), original);
         if (saved) {
-            EXPECT_NE(ReadRaw(path).find(shown), std::string::npos);
+            EXPECT_NE(ReadFile(path).find(shown), std::string::npos);
             EXPECT_LT(fs::file_size(path), 4096u);
         }
         break;
     case Damage::Folder:
         EXPECT_TRUE(fs::is_directory(path));
-        EXPECT_EQ(ReadRaw(path + "/inside.txt"), "keep me");
+        EXPECT_EQ(ReadFile(path + "/inside.txt"), "keep me");
         if (saved) {
             EXPECT_NE(LogText().find("Not saving " + name), std::string::npos);
         }
@@ -206,14 +192,14 @@ TEST_P(PlayerFilesTest, WhatThePlayerHadSurvivesTheSave)
         EXPECT_TRUE(fs::is_symlink(path));
         EXPECT_EQ(fs::read_symlink(path), linkTarget);
         if (saved) {
-            EXPECT_NE(ReadRaw(linkTarget).find(shown), std::string::npos);
+            EXPECT_NE(ReadFile(linkTarget).find(shown), std::string::npos);
         } else {
-            EXPECT_EQ(ReadRaw(linkTarget), original);
+            EXPECT_EQ(ReadFile(linkTarget), original);
         }
         break;
     }
     if (scoresFile && damage != Damage::Folder) {
-        const std::string now = ReadRaw(damage == Damage::Link ? linkTarget : path);
+        const std::string now = ReadFile(damage == Damage::Link ? linkTarget : path);
         EXPECT_EQ(now.find("|Newcomer|") != std::string::npos, moment == Moment::EndOfRun);
     }
     if (!reason.empty()) {
@@ -240,19 +226,19 @@ TEST_F(PlayerFilesTest, AFileThatCannotBeMovedAsideIsLeftAloneAndNotSaved)
 {
     SysChangeDir(game);
     const std::string original = PlayerScores();
-    WriteRaw("scores.dat", original);
-    WriteRaw("scores.dat.bad", "older copy");
+    WriteFile("scores.dat", original);
+    WriteFile("scores.dat.bad", "older copy");
     for (int n = 2; n <= 9; ++n)
-        WriteRaw("scores.dat.bad" + std::to_string(n), "older copy");
+        WriteFile("scores.dat.bad" + std::to_string(n), "older copy");
     TestSetFileFault([](const std::string& p, int s) { return p == "scores.dat" && s == 0 ? EACCES : 0; });
     LoadScores();
     TestSetFileFault(nullptr);
     AddScoreRecord(MakeRun(99, 900, "Newcomer"));
     SaveScores();
 
-    EXPECT_EQ(ReadRaw("scores.dat"), original);
-    EXPECT_EQ(ReadRaw("scores.dat.bad"), "older copy");
-    EXPECT_EQ(ReadRaw("scores.dat.bad9"), "older copy");
+    EXPECT_EQ(ReadFile("scores.dat"), original);
+    EXPECT_EQ(ReadFile("scores.dat.bad"), "older copy");
+    EXPECT_EQ(ReadFile("scores.dat.bad9"), "older copy");
     EXPECT_NE(LogText().find("could not be moved aside"), std::string::npos);
     EXPECT_NE(LogText().find("Not saving scores.dat"), std::string::npos);
     EXPECT_TRUE(NoticeHas("not saved this session"));
@@ -262,11 +248,11 @@ TEST_F(PlayerFilesTest, AFileThatCannotBeMovedAsideIsLeftAloneAndNotSaved)
 TEST_F(PlayerFilesTest, AnEarlierCopyIsNeverReplaced)
 {
     SysChangeDir(files);
-    WriteRaw("Setup.ini.bad", "an earlier copy");
-    WriteRaw("Setup.ini", "Width=1024\r\n" + Padding(70 * 1024));
+    WriteFile("Setup.ini.bad", "an earlier copy");
+    WriteFile("Setup.ini", "Width=1024\r\n" + Padding(70 * 1024));
     LoadSetup();
-    EXPECT_EQ(ReadRaw("Setup.ini.bad"), "an earlier copy");
-    EXPECT_EQ(ReadRaw("Setup.ini.bad2").substr(0, 12), "Width=1024\r\n");
+    EXPECT_EQ(ReadFile("Setup.ini.bad"), "an earlier copy");
+    EXPECT_EQ(ReadFile("Setup.ini.bad2").substr(0, 12), "Width=1024\r\n");
     EXPECT_EQ(EngineSettings[SettingWidth], 1024);
 }
 
@@ -291,12 +277,12 @@ TEST_F(PlayerFilesTest, HostileScoreFilesAreReadOnlyUpToTheirCaps)
         std::string bytes;
         while (bytes.size() < 6 * 1024 * 1024)
             bytes += line;
-        WriteRaw("scores.dat", bytes);
+        WriteFile("scores.dat", bytes);
         fs::remove("scores.dat.bad");
         ScoreList.clear();
         LoadScores();
         EXPECT_LE(ScoreList.size(), 50000u);
-        EXPECT_EQ(ReadRaw("scores.dat.bad").size(), bytes.size());
+        EXPECT_EQ(ReadFile("scores.dat.bad").size(), bytes.size());
         EXPECT_FALSE(fs::exists("scores.dat"));
     }
 }

@@ -37,8 +37,7 @@ protected:
     void Open(int width, int height)
     {
         UseHeadlessPlatform();
-        VidSelectEngine(EngineSoftware);
-        ASSERT_TRUE(VidOpen(width, height, 0, 0));
+        ASSERT_TRUE(OpenTestDisplay(width, height));
         ResetState();
         GfxCls();
     }
@@ -303,11 +302,10 @@ TEST_F(RenderTest, DamagedOrMissingFilesGiveHandleZero)
 {
     std::string dir = Scratch("damaged");
     std::string good = WritePicture(dir, "good.png", 8, 8, std::vector<Pixel>(64, 0xFF808080));
-    std::ifstream in(good, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::ofstream(dir + "/cut.png", std::ios::binary) << bytes.substr(0, bytes.size() / 2);
-    std::ofstream(dir + "/text.png") << "not a picture at all";
-    std::ofstream(dir + "/font.ttf") << "not a font either";
+    std::string bytes = ReadFile(good);
+    WriteFile(dir + "/cut.png", bytes.substr(0, bytes.size() / 2));
+    WriteFile(dir + "/text.png", "not a picture at all");
+    WriteFile(dir + "/font.ttf", "not a font either");
 
     for (const char* name : {"cut.png", "text.png", "missing.png"}) {
         SCOPED_TRACE(name);

@@ -67,7 +67,7 @@ protected:
         ScoreList.clear();
         PlayerName = "Tester";
         TestReleaseAll();
-        TestSetClock(10000);
+        HeadlessSetClock(10000);
         FrameStartTime = 10000;
     }
     void TearDown() override

@@ -1,8 +1,6 @@
 // safe_write_test.cpp -- the platform's saving and capped reading of the player's files: links written
 // through, modes kept, copies kept aside, stale temporary files of killed saves removed
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -16,18 +14,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-void WriteRaw(const std::string& path, const std::string& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
-
-std::string ReadRaw(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 class SafeWriteTest : public ::testing::Test {
 protected:
@@ -45,17 +31,17 @@ protected:
 TEST_F(SafeWriteTest, ALinkIsWrittenThroughAndKeepsPointingAtItsTarget)
 {
     fs::create_directories("real");
-    WriteRaw("real/scores.dat", "old\r\n");
+    WriteFile("real/scores.dat", "old\r\n");
     fs::create_symlink("real/scores.dat", "scores.dat");   // relative, as a player would make it
     ASSERT_TRUE(SysWriteLinesSafely("scores.dat", {"new"}));
     EXPECT_TRUE(fs::is_symlink("scores.dat"));
-    EXPECT_EQ(ReadRaw("real/scores.dat"), "new\r\n");
+    EXPECT_EQ(ReadFile("real/scores.dat"), "new\r\n");
 
     // A dangling link gets its target made.
     fs::create_symlink("real/later.dat", "later.dat");
     ASSERT_TRUE(SysWriteLinesSafely("later.dat", {"made"}));
     EXPECT_TRUE(fs::is_symlink("later.dat"));
-    EXPECT_EQ(ReadRaw("real/later.dat"), "made\r\n");
+    EXPECT_EQ(ReadFile("real/later.dat"), "made\r\n");
 
     // A loop of links is refused, and the links stay.
     fs::create_symlink("loop2", "loop1");
@@ -69,7 +55,7 @@ TEST_F(SafeWriteTest, ALinkIsWrittenThroughAndKeepsPointingAtItsTarget)
 TEST_F(SafeWriteTest, TheFileKeepsItsMode)
 {
     for (mode_t mode : {0600, 0640, 0664}) {
-        WriteRaw("scores.dat", "old\r\n");
+        WriteFile("scores.dat", "old\r\n");
         chmod("scores.dat", mode);
         ASSERT_TRUE(SysWriteLinesSafely("scores.dat", {"new"}));
         struct stat st;
@@ -88,10 +74,10 @@ TEST_F(SafeWriteTest, StaleTemporaryFilesOfKilledSavesAreRemoved)
     waitpid(gone, nullptr, 0);
     const std::string stale = "scores.dat.tmp" + std::to_string(gone);
     const std::string running = "scores.dat.tmp" + std::to_string(getppid());
-    WriteRaw(stale, "half a save");
-    WriteRaw(running, "a save under way");
-    WriteRaw("scores.dat.tmpnotes", "not ours");
-    WriteRaw("Setup.ini.tmp" + std::to_string(gone), "another file's");
+    WriteFile(stale, "half a save");
+    WriteFile(running, "a save under way");
+    WriteFile("scores.dat.tmpnotes", "not ours");
+    WriteFile("Setup.ini.tmp" + std::to_string(gone), "another file's");
     SysRemoveStaleTemporaryFiles("scores.dat");
     EXPECT_FALSE(fs::exists(stale));
     EXPECT_TRUE(fs::exists(running));
@@ -115,7 +101,7 @@ TEST_F(SafeWriteTest, CappedReadingKeepsWholeLinesAndTellsWhatItFound)
         {"", 6, false, ""},
     };
     for (const Case& c : cases) {
-        WriteRaw("file.txt", c.bytes);
+        WriteFile("file.txt", c.bytes);
         SysTextFile read = SysReadTextCapped("file.txt", c.cap);
         EXPECT_TRUE(read.exists && read.readable);
         EXPECT_EQ(read.oversized, c.oversized) << c.bytes;
@@ -140,14 +126,14 @@ TEST_F(SafeWriteTest, LinesEndAtLineFeedsAndLoseEveryCarriageReturn)
 
 TEST_F(SafeWriteTest, MovingAsideTakesTheFirstFreeName)
 {
-    WriteRaw("Setup.ini", "first");
+    WriteFile("Setup.ini", "first");
     std::string movedTo, reason;
     ASSERT_TRUE(SysMoveAside("Setup.ini", movedTo, reason));
     EXPECT_EQ(movedTo, "Setup.ini.bad");
-    WriteRaw("Setup.ini", "second");
+    WriteFile("Setup.ini", "second");
     ASSERT_TRUE(SysMoveAside("Setup.ini", movedTo, reason));
     EXPECT_EQ(movedTo, "Setup.ini.bad2");
-    EXPECT_EQ(ReadRaw("Setup.ini.bad"), "first");
-    EXPECT_EQ(ReadRaw("Setup.ini.bad2"), "second");
+    EXPECT_EQ(ReadFile("Setup.ini.bad"), "first");
+    EXPECT_EQ(ReadFile("Setup.ini.bad2"), "second");
     EXPECT_FALSE(SysMoveAside("Setup.ini", movedTo, reason));   // nothing left to move
 }

@@ -4,7 +4,6 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <iterator>
 #include <random>
@@ -20,12 +19,6 @@ namespace {
 
 constexpr int RunCount = 1500;   // a long history: the file is about 200 kilobytes
 constexpr int Trials = 250;
-
-std::string FileBytes()
-{
-    std::ifstream in("scores.dat", std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 Scores MakeRecord(int n)
 {
@@ -80,7 +73,7 @@ TEST(ScoreCrashTest, KilledSavesLeaveTheOldOrTheNewFile)
 
     int keptOld = 0, gotNew = 0;
     for (int trial = 0; trial < Trials; ++trial) {
-        const std::string before = FileBytes();
+        const std::string before = ReadFile("scores.dat");
         const Scores added = MakeRecord(RunCount + 1 + trial);
         std::list<Scores> expected = ScoreList;
         expected.push_back(added);
@@ -97,7 +90,7 @@ TEST(ScoreCrashTest, KilledSavesLeaveTheOldOrTheNewFile)
         waitpid(child, &status, 0);
 
         // The file is exactly the old one or exactly the new one.
-        const std::string after = FileBytes();
+        const std::string after = ReadFile("scores.dat");
         if (after == before) {
             ++keptOld;
         } else {

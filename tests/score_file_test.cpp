@@ -3,8 +3,6 @@
 
 #include <climits>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <random>
 #include <sstream>
 #include <string>
@@ -29,18 +27,6 @@ protected:
     }
     std::string dir;
 };
-
-void WriteBytes(const std::string& bytes)
-{
-    std::ofstream out("scores.dat", std::ios::binary);
-    out << bytes;
-}
-
-std::string ReadBytes()
-{
-    std::ifstream in("scores.dat", std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 Scores MakeRun(int64_t score, int64_t stamp, const std::string& name)
 {
@@ -74,7 +60,7 @@ TEST_F(ScoreFileTest, WritesTheTwoLineLayoutNewestFirst)
     ASSERT_TRUE(SaveScores());
 
     const std::string z = Zeros30();
-    EXPECT_EQ(ReadBytes(), "40960|Player|0|748000000000|0|0|0|0\r\n" + z + "\r\n" +
+    EXPECT_EQ(ReadFile("scores.dat"), "40960|Player|0|748000000000|0|0|0|0\r\n" + z + "\r\n" +
                                "-3||0|200|0|0|0|0\r\n" + z + "\r\n" +
                                "7|Old|0|100|0|0|0|0\r\n" + z + "\r\n");
 }
@@ -142,7 +128,7 @@ TEST_F(ScoreFileTest, SeparatorAndLineBreaksInANameCannotBreakTheRecord)
 TEST_F(ScoreFileTest, LoadSortsNewestFirstAndTakesThePlayerFromTheFirstRecord)
 {
     const std::string z = Zeros30();
-    WriteBytes("1|First|0|10|0|0|0|0\r\n" + z + "\r\n" + "2|Newest|0|30|0|0|0|0\r\n" + z + "\r\n" +
+    WriteFile("scores.dat", "1|First|0|10|0|0|0|0\r\n" + z + "\r\n" + "2|Newest|0|30|0|0|0|0\r\n" + z + "\r\n" +
                "3|Middle|0|20|0|0|0|0\r\n" + z + "\r\n");
     LoadScores();
     std::vector<Scores> got = ListCopy();
@@ -188,7 +174,7 @@ TEST_F(ScoreFileTest, DamagedFilesReadWhatTheyCan)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ScoreList.clear();
-        WriteBytes(c.bytes);
+        WriteFile("scores.dat", c.bytes);
         LoadScores();
         std::vector<Scores> got = ListCopy();
         ASSERT_EQ(got.size(), c.names.size());
@@ -204,7 +190,7 @@ TEST_F(ScoreFileTest, LastRecordWithoutSecondLineHasNoBestValues)
     std::string line2 = "1";
     for (int i = 2; i <= 30; ++i)
         line2 += "|" + std::to_string(i);
-    WriteBytes("5|A|0|20|0|0|0|0\r\n" + line2 + "\r\n6|B|7|10|1|2|3|1");
+    WriteFile("scores.dat", "5|A|0|20|0|0|0|0\r\n" + line2 + "\r\n6|B|7|10|1|2|3|1");
     LoadScores();
     std::vector<Scores> got = ListCopy();
     ASSERT_EQ(got.size(), 2u);
@@ -221,7 +207,7 @@ TEST_F(ScoreFileTest, LastRecordWithoutSecondLineHasNoBestValues)
 
 TEST_F(ScoreFileTest, ShortBestLineLeavesTheRestZero)
 {
-    WriteBytes("5|A|0|20|0|0|0|0\r\n4|-9|x\r\n");
+    WriteFile("scores.dat", "5|A|0|20|0|0|0|0\r\n4|-9|x\r\n");
     LoadScores();
     ASSERT_EQ(ScoreList.size(), 1u);
     const Scores& r = ScoreList.front();
@@ -238,7 +224,7 @@ TEST_F(ScoreFileTest, HostileFilesNeitherCrashNorYieldNegativeFields)
     std::string longDigits(1000000, '9');
     std::string bars(900000, '|');
     std::string longName(500000, 'n');
-    WriteBytes(longDigits + "|L|" + longDigits + "\r\n" + bars + "\r\n" + "1|" + longName + "|0|5\r\n" + bars);
+    WriteFile("scores.dat", longDigits + "|L|" + longDigits + "\r\n" + bars + "\r\n" + "1|" + longName + "|0|5\r\n" + bars);
     LoadScores();
     std::vector<Scores> got = ListCopy();
     ASSERT_EQ(got.size(), 2u);
@@ -253,7 +239,7 @@ TEST_F(ScoreFileTest, HostileFilesNeitherCrashNorYieldNegativeFields)
         for (char& c : junk)
             c = static_cast<char>(random() % 256);
         ScoreList.clear();
-        WriteBytes(junk);
+        WriteFile("scores.dat", junk);
         LoadScores();
         for (const Scores& r : ScoreList) {
             EXPECT_GE(r.Badges, 0);
@@ -274,7 +260,7 @@ TEST_F(ScoreFileTest, HostileFilesNeitherCrashNorYieldNegativeFields)
 TEST_F(ScoreFileTest, ReloadKeepsRunsTheFileDoesNotHoldYet)
 {
     const std::string z = Zeros30();
-    WriteBytes("10|OnDisk|0|100|0|0|0|0\r\n" + z + "\r\n");
+    WriteFile("scores.dat", "10|OnDisk|0|100|0|0|0|0\r\n" + z + "\r\n");
     LoadScores();
     ASSERT_EQ(ScoreList.size(), 1u);
     PlayerName = "Newcomer";
@@ -292,7 +278,7 @@ TEST_F(ScoreFileTest, ReloadKeepsRunsTheFileDoesNotHoldYet)
     // Runs the file holds that the list lacks come in; identical runs stay distinct by count.
     ScoreList.clear();
     ScoreList.push_back(MakeRun(20, 200, "Newcomer"));
-    WriteBytes("20|Newcomer|0|200|0|0|0|0\r\n" + z + "\r\n20|Newcomer|0|200|0|0|0|0\r\n" + z +
+    WriteFile("scores.dat", "20|Newcomer|0|200|0|0|0|0\r\n" + z + "\r\n20|Newcomer|0|200|0|0|0|0\r\n" + z +
                "\r\n10|OnDisk|0|100|0|0|0|0\r\n" + z + "\r\n");
     LoadScores();
     EXPECT_EQ(ScoreList.size(), 3u);

@@ -7,10 +7,10 @@
 
 #include "frame/frame_routine.h"
 #include "platform/display.h"
+#include "platform/headless_script.h"
 #include "platform/input.h"
 #include "platform/render.h"
 #include "platform/system.h"
-#include "platform/test_platform.h"
 #include "scores/score_file.h"
 #include "scores/score_table.h"
 #include "shell/display_setup.h"

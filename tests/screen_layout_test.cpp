@@ -15,7 +15,7 @@
 #include "platform/input.h"
 #include "platform/render.h"
 #include "platform/system.h"
-#include "platform/test_platform.h"
+#include "platform/headless_script.h"
 #include "scores/name_entry.h"
 #include "scores/score_file.h"
 #include "scores/score_table.h"
@@ -127,8 +127,7 @@ protected:
         TestReleaseAll();
         TestSetInputScript(nullptr);
         VidClose();
-        VidSelectEngine(EngineSoftware);
-        ASSERT_TRUE(VidOpen(size.width, size.height, 0, 60));
+        ASSERT_TRUE(OpenTestDisplay(size.width, size.height));
         DisplayWidth = size.width;
         DisplayHeight = size.height;
         EngineSettings[SettingWidth] = size.width;

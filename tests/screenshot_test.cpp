@@ -13,7 +13,7 @@
 #include "platform/input.h"
 #include "platform/render.h"
 #include "platform/system.h"
-#include "platform/test_platform.h"
+#include "platform/headless_script.h"
 #include "shell/common_assets.h"
 #include "util/debug_log.h"
 #include "shell/display_setup.h"
@@ -43,11 +43,7 @@ protected:
         OpenDebugLog();
         EnterGameFolder();
         VidClose();
-        VidSelectEngine(EngineSoftware);
-        ASSERT_TRUE(VidOpen(800, 600, 0, 60));
-        VidSetVirtualResolution(1280, 960);
-        VirtualWidth = 1280;
-        VirtualHeight = 960;
+        ASSERT_TRUE(OpenTestDisplay(800, 600, 1280, 960));
         OverlayOn = 0;
         NoticeList.clear();
     }
@@ -66,17 +62,8 @@ protected:
         std::sort(names.begin(), names.end());
         return names;
     }
-    std::vector<std::string> Log()
-    {
-        std::vector<std::string> lines;
-        SysReadLines(files + "/Debug.txt", lines);
-        return lines;
-    }
-    bool Logged(const std::string& line)
-    {
-        std::vector<std::string> log = Log();
-        return std::find(log.begin(), log.end(), line) != log.end();
-    }
+    std::vector<std::string> Log() { return LogLines(files); }
+    bool Logged(const std::string& line) { return HasLine(Log(), line); }
     // A frame with something in every corner, so a shifted or scaled picture would not match.
     static void DrawPattern()
     {
@@ -273,10 +260,9 @@ TEST_F(Screenshot, AFailedWriteIsLoggedAndToldAsFailed)
     ASSERT_EQ(NoticeList.size(), 1u);
     EXPECT_EQ(NoticeList.front().txt, "Screenshot Failed");
     EXPECT_FALSE(fs::exists(files));
-    std::vector<std::string> log;
-    SysReadLines(logFolder + "/Debug.txt", log);
-    EXPECT_NE(std::find(log.begin(), log.end(), "\tSaved Screenshot 0"), log.end());
-    EXPECT_EQ(std::find(log.begin(), log.end(), "\tSaved Screenshot 1"), log.end());
+    std::vector<std::string> log = LogLines(logFolder);
+    EXPECT_TRUE(HasLine(log, "\tSaved Screenshot 0"));
+    EXPECT_FALSE(HasLine(log, "\tSaved Screenshot 1"));
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ namespace {
 // Runs the tick once at a given clock reading and tells whether a step was played.
 bool TickAt(int clock)
 {
-    TestSetClock(clock);
+    HeadlessSetClock(clock);
     int before = SequencerState.step + 64 * SequencerState.patternCounter;
     UpdateMusic();
     return SequencerState.step + 64 * SequencerState.patternCounter != before;
@@ -30,7 +30,7 @@ TEST(Sequencer, FirstStepComesMoreThan250MsAfterTheStart)
 {
     MakeMusicFolder("first_step");
     WriteSong("plain", PlainSong);
-    TestSetClock(5000);
+    HeadlessSetClock(5000);
     LoadSong("plain", 1, 250);
     EXPECT_EQ(SequencerState.step, -1);
     EXPECT_EQ(SequencerState.bar, 1);
@@ -67,7 +67,7 @@ TEST(Sequencer, ALateScheduleIsPlayedOneStepPerFrameWithoutSkipping)
 {
     MakeMusicFolder("late");
     WriteSong("plain", PlainSong);
-    TestSetClock(0);
+    HeadlessSetClock(0);
     LoadSong("plain", 1, 250);
     int clock = 0, steps = 0;
     for (int frame = 0; frame < 20; ++frame) {   // slow frames of 300 ms: one step each
@@ -322,7 +322,7 @@ TEST(Sequencer, GoldenMinute)
               "[BASS]\nSTRETCH=RANDOM+\n\"q q t i\"\n\"qqtt\"\n\"q  tq  r\"\n"
               "[MELODY]\nSTRETCH=DOUBLE\n\"qwetyi\"\n\"e t  y \"\n"
               "[ACCOMPANY]\n\"q\"\n\"t e\"\n");
-    TestSetClock(0);
+    HeadlessSetClock(0);
     LoadSong("golden", 20261212, 250);
     std::ostringstream text;
     for (const Note& note : PlayFrames(60 * 60)) {
@@ -334,7 +334,7 @@ TEST(Sequencer, GoldenMinute)
     StopMusic();
     const std::string path = std::string(SOURCE_DIR) + "/tests/data/sequencer_golden.txt";
     if (std::getenv("UPDATE_GOLDEN")) {
-        std::ofstream(path) << text.str();
+        WriteFile(path, text.str());
         GTEST_SKIP() << "golden list written";
     }
     std::ifstream in(path);

@@ -18,7 +18,7 @@
 #include "platform/input.h"
 #include "platform/render.h"
 #include "platform/system.h"
-#include "platform/test_platform.h"
+#include "platform/headless_script.h"
 #include "settings_menu/settings_menu.h"
 #include "shell/common_assets.h"
 #include "util/settings.h"
@@ -44,17 +44,13 @@ protected:
         root = MakeGameTree(std::string("settings_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         TestReleaseAll();
         TestFailDisplaySize(0, 0);
-        TestUseNullRenderer(false);
+        HeadlessUseNullRenderer(false);
         TestSetDisplayModes(
             {{800, 600, 32, 60}, {1024, 768, 32, 60}, {1280, 720, 32, 60}, {1280, 960, 32, 60}, {1920, 1080, 32, 60}});
         VidClose();
-        VidSelectEngine(EngineSoftware);
-        ASSERT_TRUE(VidOpen(1280, 960, 0, 60));
-        VidSetVirtualResolution(1280, 960);
+        ASSERT_TRUE(OpenTestDisplay(1280, 960, 1280, 960));
         DisplayWidth = 1280;
         DisplayHeight = 960;
-        VirtualWidth = 1280;
-        VirtualHeight = 960;
         LoadCommonAssets();
         DrawLimits[1] = DrawLimits[2] = 1000;
         TakeClicks();
@@ -158,11 +154,11 @@ TEST_F(SettingsMenuTest, OptionRowsCycleAndWrapOnALeftClickOnly)
         std::vector<int> afterEachClick;
     };
     const Case cases[] = {
-        {"full screen", 1, 30, 0, {1, 0, 1}},
-        {"frame skip", 7, 146, 0, {1, 0}},
-        {"engine", 3, 184, 0, {1, 2, 0, 1}},
-        {"engine beyond its labels", 3, 184, 5, {0}},
-        {"resolution (one label): widescreen flag", 2, 70, 1, {0, 0}},
+        {"full screen", SettingFullScreen, 30, 0, {1, 0, 1}},
+        {"frame skip", SettingSlowSystem, 146, 0, {1, 0}},
+        {"engine", SettingEngine, 184, 0, {1, 2, 0, 1}},
+        {"engine beyond its labels", SettingEngine, 184, 5, {0}},
+        {"resolution (one label): widescreen flag", SettingWidescreen, 70, 1, {0, 0}},
     };
     for (const Case& c : cases) {
         OpenPanel();
@@ -254,12 +250,12 @@ TEST_F(SettingsMenuTest, TheFullScreenRowSwitchesTheSizeList)
 {
     TestSetDisplayModes({{1920, 1080, 32, 60}});
     TestSetWorkArea(1920, 1040);
-    EngineSettings[1] = 0;
-    EngineSettings[5] = 1600;
-    EngineSettings[6] = 900;
+    EngineSettings[SettingFullScreen] = 0;
+    EngineSettings[SettingWidth] = 1600;
+    EngineSettings[SettingHeight] = 900;
     BuildDisplayModeList();
     ASSERT_EQ(DisplayModeCount, 9);
-    EXPECT_EQ(DisplayModeWidths[EngineSettings[4]], 1600);
+    EXPECT_EQ(DisplayModeWidths[EngineSettings[SettingResolution]], 1600);
     OpenPanel();
     struct Step {
         int fullScreen, count, width, height;
@@ -268,12 +264,12 @@ TEST_F(SettingsMenuTest, TheFullScreenRowSwitchesTheSizeList)
         PointAt(30, 30 + 16);   // the full-screen row's icon
         Click(1);
         SettingsMenu();
-        EXPECT_EQ(EngineSettings[1], step.fullScreen);
+        EXPECT_EQ(EngineSettings[SettingFullScreen], step.fullScreen);
         EXPECT_EQ(DisplayModeCount, step.count);
-        EXPECT_EQ(EngineSettings[5], step.width);
-        EXPECT_EQ(EngineSettings[6], step.height);
-        EXPECT_EQ(DisplayModeWidths[EngineSettings[4]], step.width);
-        EXPECT_EQ(DisplayModeHeights[EngineSettings[4]], step.height);
+        EXPECT_EQ(EngineSettings[SettingWidth], step.width);
+        EXPECT_EQ(EngineSettings[SettingHeight], step.height);
+        EXPECT_EQ(DisplayModeWidths[EngineSettings[SettingResolution]], step.width);
+        EXPECT_EQ(DisplayModeHeights[EngineSettings[SettingResolution]], step.height);
     }
     TestSetWorkArea(0, 0);
 }
@@ -306,7 +302,7 @@ TEST_F(SettingsMenuTest, ApplySavesTheSettingsAndReopensTheDisplay)
     SysChangeDir(root + "/Files");
     OpenDebugLog();
     SysChangeDir("252/");
-    TestUseNullRenderer(true);   // the engine test inside the set-up draws nothing
+    HeadlessUseNullRenderer(true);   // the engine test inside the set-up draws nothing
     ApplyGraphics();
     int applies = 0;
     OpenPanel();
@@ -315,7 +311,7 @@ TEST_F(SettingsMenuTest, ApplySavesTheSettingsAndReopensTheDisplay)
     PointAt(24, 266);
     Click(1);
     SettingsMenu();
-    TestUseNullRenderer(false);
+    HeadlessUseNullRenderer(false);
     EXPECT_EQ(SettingsOpen, 0);
     EXPECT_EQ(MouseClicked1, 0);
     EXPECT_EQ(VidEngine(), EngineSoftware);
@@ -327,8 +323,7 @@ TEST_F(SettingsMenuTest, ApplySavesTheSettingsAndReopensTheDisplay)
     EXPECT_NE(std::find(setup.begin(), setup.end(), "GFX Engine = DX7"), setup.end());
     EXPECT_NE(std::find(setup.begin(), setup.end(), "Music = 37"), setup.end());
     CloseDebugLog();
-    std::vector<std::string> log;
-    SysReadLines("../Debug.txt", log);
+    std::vector<std::string> log = LogLines("..");
     for (const std::string& line : log) applies += line == "Applying Graphical Settings";
     EXPECT_EQ(applies, 2);
     EXPECT_EQ(log.end()[-1], "-=-=-=-=-=-=-=-=-=-=-=-=-=-");
@@ -345,7 +340,7 @@ TEST_F(SettingsMenuTest, AnApplyThatCannotOpenFallsBackAndSaysSo)
     SysChangeDir(root + "/Files");
     OpenDebugLog();
     SysChangeDir("252/");
-    TestUseNullRenderer(true);
+    HeadlessUseNullRenderer(true);
     TestSetDisplayModes({{800, 600, 32, 60}, {1024, 768, 32, 60}, {1920, 1080, 32, 60}});
     ApplyGraphics();   // 800 x 600 in a window
     ASSERT_EQ(DisplayWidth, 800);
@@ -378,7 +373,7 @@ TEST_F(SettingsMenuTest, AnApplyThatCannotOpenFallsBackAndSaysSo)
     NoticeList.clear();
     ApplyGraphics();
     TestFailEngine(EngineSdl, false);
-    TestUseNullRenderer(false);
+    HeadlessUseNullRenderer(false);
     EXPECT_EQ(VidEngine(), EngineSoftware);
     EXPECT_EQ(EngineSettings[SettingEngine], 2);
     ASSERT_FALSE(NoticeList.empty());
@@ -582,9 +577,9 @@ TEST_F(SettingsMenuTest, ADisplayChangeDuringARunLosesNothing)
     SysChangeDir(root + "/Files");
     OpenDebugLog();
     SysChangeDir("252/");
-    TestUseNullRenderer(true);
+    HeadlessUseNullRenderer(true);
     ApplyGraphics();
-    TestSetClock(4321);
+    HeadlessSetClock(4321);
     PlayState = 1;
     StartRun();
     TestKeyDown(KeyRight);
@@ -610,7 +605,7 @@ TEST_F(SettingsMenuTest, ADisplayChangeDuringARunLosesNothing)
     PointAt(24, 266);
     Click(1);
     SettingsMenu();
-    TestUseNullRenderer(false);
+    HeadlessUseNullRenderer(false);
 
     EXPECT_EQ(VidEngine(), EngineSdl);
     EXPECT_EQ(VirtualWidth, 1600);   // the new shape's drawing area

@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <climits>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <sstream>
 
@@ -22,18 +21,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::vector<std::string> ThreeDrivers = {"OpenAL", "SDL Audio", "Silent"};
-
-void WriteRaw(const std::string& path, const std::string& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
-
-std::string ReadRaw(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // A data folder Files/ with its game folder 252/ and an open Debug.txt; the data folder is current.
 class SetupFileTest : public ::testing::Test {
@@ -61,13 +48,6 @@ protected:
         AudioDriverList = ThreeDrivers;
         std::fill(std::begin(ControlBindings), std::end(ControlBindings), 0);
     }
-
-    std::vector<std::string> LogLines()
-    {
-        std::vector<std::string> lines;
-        SysReadLines(files + "/Debug.txt", lines);
-        return lines;
-    }
 };
 
 struct Change {
@@ -93,31 +73,37 @@ std::string Junk()
 TEST_F(SetupFileTest, ReadsEveryKeyRule)
 {
     const ReadCase cases[] = {
-        {"ess value ignored", "ESS=0\r\n", 0, {{false, 7, 1}}, {"\tAssuming Emergency Slow System values."}},
-        {"frame skipping off by the player", "Frameskip = Off ; chosen in the settings\r\n", 0, {{false, 8, 1}}, {}},
+        {"ess value ignored", "ESS=0\r\n", 0, {{false, SettingSlowSystem, 1}},
+         {"\tAssuming Emergency Slow System values."}},
+        {"frame skipping off by the player", "Frameskip = Off ; chosen in the settings\r\n", 0,
+         {{false, SettingAllFramesChosen, 1}}, {}},
         {"frame skipping other values", "FRAMESKIP=on\nFrameskip\n", 0, {}, {}},
-        {"fullscreen on", "FULLSCREEN = on\r\n", 0, {{false, 1, 1}}, {"\tSetting to Fullscreen"}},
-        {"fullscreen any case", "fullscreen=True\nFullScreen = TRUE\n", 0, {{false, 1, 1}},
+        {"fullscreen on", "FULLSCREEN = on\r\n", 0, {{false, SettingFullScreen, 1}}, {"\tSetting to Fullscreen"}},
+        {"fullscreen any case", "fullscreen=True\nFullScreen = TRUE\n", 0, {{false, SettingFullScreen, 1}},
          {"\tSetting to Fullscreen", "\tSetting to Fullscreen"}},
         {"fullscreen yes", "Fullscreen = yes\n", 0, {}, {}},
-        {"fullscreen never off", "Fullscreen = True\nFullscreen = False\n", 0, {{false, 1, 1}},
+        {"fullscreen never off", "Fullscreen = True\nFullscreen = False\n", 0, {{false, SettingFullScreen, 1}},
          {"\tSetting to Fullscreen"}},
-        {"dx7", "GFX Engine = dx7\n", 0, {{false, 3, 2}}, {"\tDirectX 7 Mode"}},
-        {"opengl after dx9", "GFX ENGINE=DX9\ngfxengine = OpenGL\n", 0, {{false, 3, 1}}, {"\tDirectX 9 Mode"}},
-        {"sizes", "Width=-1024\nHeight = abc\n", 0, {{false, 5, 1024}, {false, 6, 0}}, {}},
+        {"dx7", "GFX Engine = dx7\n", 0, {{false, SettingEngine, 2}}, {"\tDirectX 7 Mode"}},
+        {"opengl after dx9", "GFX ENGINE=DX9\ngfxengine = OpenGL\n", 0, {{false, SettingEngine, 1}},
+         {"\tDirectX 9 Mode"}},
+        {"sizes", "Width=-1024\nHeight = abc\n", 0, {{false, SettingWidth, 1024}, {false, SettingHeight, 0}}, {}},
         {"volumes unclamped", "Master = 250\nSound=0\nMUSIC=+75\n", 0,
-         {{false, 11, 250}, {false, 12, 0}, {false, 13, 75}}, {}},
+         {{false, SettingMasterVolume, 250}, {false, SettingSoundVolume, 0}, {false, SettingMusicVolume, 75}}, {}},
         {"key lines", "Key=0,38\nKEY = 100,5\nkey=5\n", 0, {{true, 0, 38}, {true, 5, 5}}, {}},
         {"key signs and blanks", "Key = 99 , 330\nKey=-3,-40\n", 0, {{true, 99, 330}, {true, 3, 40}}, {}},
         {"driver case differs", "AudioDriver = openal\n", 1, {}, {}},
-        {"driver matches", "AudioDriver = Silent\n", 1, {{false, 14, 2}}, {}},
-        {"driver value stops at second =", "AUDIODRIVER=OpenAL=junk\n", 1, {{false, 14, 0}}, {}},
+        {"driver matches", "AudioDriver = Silent\n", 1, {{false, SettingAudioDriver, 2}}, {}},
+        {"driver value stops at second =", "AUDIODRIVER=OpenAL=junk\n", 1, {{false, SettingAudioDriver, 0}}, {}},
         {"sections comments last wins", "[Graphics]\r\n; Width = 5\r\n\r\n  Width = 1024  \r\nWidth=640\r\n", 0,
-         {{false, 5, 640}}, {}},
+         {{false, SettingWidth, 640}}, {}},
         {"hostile",
          "Width=99999999999999999999999\nHeight=-99999999999999999999\n" + Junk() + "Master=" +
              std::string(60000, '9') + "\nKey=99999999999999,7\nKey=,\n",
-         0, {{false, 5, INT_MAX}, {false, 6, INT_MAX}, {false, 11, INT_MAX}, {true, 0, 0}}, {}},
+         0,
+         {{false, SettingWidth, INT_MAX}, {false, SettingHeight, INT_MAX}, {false, SettingMasterVolume, INT_MAX},
+          {true, 0, 0}},
+         {}},
         {"empty file", "", 0, {}, {}},
     };
     for (const ReadCase& c : cases) {
@@ -128,14 +114,14 @@ TEST_F(SetupFileTest, ReadsEveryKeyRule)
         std::vector<int> bindings(std::begin(ControlBindings), std::end(ControlBindings));
         for (const Change& change : c.changes)
             (change.binding ? bindings : settings)[change.entry] = change.value;
-        WriteRaw(files + "/Setup.ini", c.file);
-        size_t logBefore = LogLines().size();
+        WriteFile(files + "/Setup.ini", c.file);
+        size_t logBefore = LogLines(files).size();
 
         EXPECT_EQ(LoadSetup(), c.sawDriver);
 
         EXPECT_EQ(std::vector<int>(std::begin(EngineSettings), std::end(EngineSettings)), settings);
         EXPECT_EQ(std::vector<int>(std::begin(ControlBindings), std::end(ControlBindings)), bindings);
-        std::vector<std::string> log = LogLines();
+        std::vector<std::string> log = LogLines(files);
         std::vector<std::string> expectedLog = {"\tReading Setup File"};
         expectedLog.insert(expectedLog.end(), c.log.begin(), c.log.end());
         ASSERT_GE(log.size(), logBefore);
@@ -145,11 +131,11 @@ TEST_F(SetupFileTest, ReadsEveryKeyRule)
 
 TEST_F(SetupFileTest, MissingFileKeepsDefaultsSilently)
 {
-    size_t logBefore = LogLines().size();
+    size_t logBefore = LogLines(files).size();
     std::vector<int> settings(std::begin(EngineSettings), std::end(EngineSettings));
     EXPECT_EQ(LoadSetup(), 0);
     EXPECT_EQ(std::vector<int>(std::begin(EngineSettings), std::end(EngineSettings)), settings);
-    EXPECT_EQ(LogLines().size(), logBefore);
+    EXPECT_EQ(LogLines(files).size(), logBefore);
 }
 
 TEST_F(SetupFileTest, SavesDefaultsExactly)
@@ -161,7 +147,7 @@ TEST_F(SetupFileTest, SavesDefaultsExactly)
 
     SaveSetup();
 
-    EXPECT_EQ(ReadRaw(files + "/Setup.ini"),
+    EXPECT_EQ(ReadFile(files + "/Setup.ini"),
               "[Graphics]\r\nFullscreen = False\r\nGFX Engine = OpenGL\r\nWidth=800\r\nHeight=600\r\n\r\n"
               "[Audio]\r\nMaster = 50\r\nSound = 50\r\nMusic = 50\r\nAudioDriver = Silent\r\n"
               "; AudioDriver = Silent\r\n\r\n"

@@ -1,5 +1,6 @@
 // song_file_test.cpp -- song files, the note letter table and the sample sets of the music folder
 #include <cstdio>
+#include <fstream>
 
 #include "music_fixture.h"
 
@@ -239,7 +240,7 @@ TEST(MusicSamples, LoadByNameCountTheHighestAndSkipGaps)
     WriteWav(game + "/music/d2-8.wav");
     WriteWav(game + "/music/lead1.wav");
     SysCreateDir(game + "/music/accompany2.wav");   // exists but cannot be loaded: counted, handle 0
-    WriteText(game + "/music/d1-5.wav", "not a wave file");
+    WriteFile(game + "/music/d1-5.wav", "not a wave file");
     SysChangeDir(game);
     LoadMusicSamples();
 

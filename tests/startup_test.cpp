@@ -12,7 +12,7 @@
 #include "platform/audio.h"
 #include "platform/display.h"
 #include "platform/system.h"
-#include "platform/test_platform.h"
+#include "platform/headless_script.h"
 #include "settings_menu/settings_menu.h"
 #include "shell/common_assets.h"
 #include "shell/title_screen.h"
@@ -33,18 +33,6 @@ namespace {
 
 // The tests move between folders; every scratch folder is made from where the program started.
 const std::string StartFolder = std::filesystem::current_path().string();
-
-std::vector<std::string> ReadLines(const std::string& path)
-{
-    std::vector<std::string> lines;
-    SysReadLines(path, lines);
-    return lines;
-}
-
-bool Contains(const std::vector<std::string>& lines, const std::string& line)
-{
-    return std::find(lines.begin(), lines.end(), line) != lines.end();
-}
 
 int IndexOf(const std::vector<std::string>& lines, const std::string& line)
 {
@@ -209,7 +197,7 @@ TEST(StartUp, AStartWithoutASoundDeviceIsSilentAndKeepsTheChoice)
         } else {
             EXPECT_TRUE(driverLines.empty()) << c.what;
         }
-        EXPECT_TRUE(Contains(setup, "; AudioDriver = OpenAL")) << c.what;   // the choices stay listed
+        EXPECT_TRUE(HasLine(setup, "; AudioDriver = OpenAL")) << c.what;   // the choices stay listed
     }
     AudioDriverList = SndDriverNames();
     AudioDriverSettled = 1;
@@ -233,12 +221,7 @@ TEST(StartUp, DebugLogStartsWithItsHeaderAndIsReadableWhileOpen)
     EXPECT_EQ(ReadLines(folder + "/Debug.txt"), LogHeader);
 
     // Lines end in CR LF.
-    std::vector<char> bytes;
-    FILE* file = fopen((folder + "/Debug.txt").c_str(), "rb");
-    ASSERT_NE(file, nullptr);
-    for (int ch; (ch = fgetc(file)) != EOF;) bytes.push_back(static_cast<char>(ch));
-    fclose(file);
-    std::string text(bytes.begin(), bytes.end());
+    std::string text = ReadFile(folder + "/Debug.txt");
     EXPECT_EQ(text.rfind("Tobrisk's Quorndale Engine\r\n----", 0), 0u);
 }
 
@@ -308,7 +291,7 @@ TEST(StartUp, AWholeStartAndQuit)
 
     EXPECT_FALSE(fs::exists(root + "/Files/252/crash.dat"));
     std::vector<std::string> saved = ReadLines(root + "/Files/Setup.ini");
-    EXPECT_TRUE(Contains(saved, "Width=160"));
+    EXPECT_TRUE(HasLine(saved, "Width=160"));
     EXPECT_NE(HeroImage, 0);
     EXPECT_NE(TitleMusic, 0);
     EXPECT_EQ(DrawLimits[1], 8000);   // the virtual clock makes every batch fast
@@ -382,14 +365,14 @@ TEST(StartUp, TheFirstStartOnASoftwareOpenGLPicksTheSoftwareRenderer)
         std::vector<std::string> atTitle = StartOnRenderer(root, c.renderer, setup);
         std::string label = std::string(c.renderer) + " / " + c.engineLine;
         if (c.chosen)
-            EXPECT_TRUE(Contains(atTitle, c.savedLine)) << label;   // saved as soon as the display is set up
+            EXPECT_TRUE(HasLine(atTitle, c.savedLine)) << label;   // saved as soon as the display is set up
         else
             EXPECT_EQ(atTitle, setup) << label;                      // nothing to save before the farewell
         std::vector<std::string> log = ReadLines(root + "/Files/Debug.txt");
-        EXPECT_TRUE(Contains(log, c.driverLog)) << label;
-        EXPECT_EQ(Contains(log, why), c.chosen) << label;
+        EXPECT_TRUE(HasLine(log, c.driverLog)) << label;
+        EXPECT_EQ(HasLine(log, why), c.chosen) << label;
         EXPECT_FALSE(fs::exists(root + "/Files/252/crash.dat")) << label;
-        EXPECT_TRUE(Contains(ReadLines(root + "/Files/Setup.ini"), c.savedLine)) << label;
+        EXPECT_TRUE(HasLine(ReadLines(root + "/Files/Setup.ini"), c.savedLine)) << label;
         EXPECT_EQ(EngineSettings[SettingSlowSystem], 0) << label;
     }
 }

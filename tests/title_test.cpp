@@ -1,7 +1,5 @@
 // title_test.cpp -- the title screen driven frame by frame on the headless platform
 #include <algorithm>
-#include <cstdint>
-#include <fstream>
 #include <functional>
 #include <iterator>
 #include <vector>
@@ -15,9 +13,9 @@
 #include "input/controls.h"
 #include "platform/audio.h"
 #include "platform/display.h"
+#include "platform/headless_script.h"
 #include "platform/input.h"
 #include "platform/render.h"
-#include "platform/test_platform.h"
 #include "scores/score_file.h"
 #include "scores/score_table.h"
 #include "settings_menu/settings_menu.h"
@@ -33,12 +31,7 @@ constexpr int KeyZ = 90;
 // One second of 8-bit mono silence.
 void WriteSilentWav(const std::string& path)
 {
-    const int rate = 8000;
-    auto u32 = [](uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
-    auto u16 = [](uint16_t v) { return std::string{char(v), char(v >> 8)}; };
-    std::string wav = "RIFF" + u32(36 + rate) + "WAVEfmt " + u32(16) + u16(1) + u16(1) + u32(rate) + u32(rate) +
-                      u16(1) + u16(8) + "data" + u32(rate) + std::string(rate, char(128));
-    std::ofstream(path, std::ios::binary) << wav;
+    WriteTestWav(path, 8000, 8, std::vector<int>(8000, 128));
 }
 
 TEST(StartPrompt, NamesTheFirstBoundStartControl)
@@ -132,7 +125,7 @@ protected:
         PlayState = 0;
         SettingsPanelOffset = -300;
         TitleSlide = TitleStartHeld = TitleStartLatch = TitleEscapeLatch = 0;
-        TestClearSoundLog();
+        HeadlessClearSoundLog();
         TestSetInputScript([this](int now) {
             if (PlayState == 1 && !inRun) {
                 inRun = true;

@@ -8,7 +8,7 @@
 #include "game/game_loop.h"
 #include "platform/audio.h"
 #include "platform/audio_internal.h"
-#include "platform/test_platform.h"
+#include "platform/headless.h"
 #include "test_support.h"
 #include "util/settings.h"
 

@@ -25,8 +25,7 @@ protected:
             started = true;
             PlatformStart();
         }
-        VidSelectEngine(EngineSoftware);
-        ASSERT_TRUE(VidOpen(800, 600, 0, 60));
+        ASSERT_TRUE(OpenTestDisplay(800, 600));
         InPump();
         InFlushKeys();
         while (InGetChar() != 0) {

@@ -9,8 +9,9 @@
 #include <dlfcn.h>
 
 #include "audio_internal.h"
+#include "headless.h"
+#include "headless_script.h"
 #include "platform_internal.h"
-#include "test_platform.h"
 
 // ======================================================================== audio state
 std::recursive_mutex AudioLock;
@@ -503,14 +504,14 @@ void RewindChannel(Channel& ch)
     }
 }
 
-// ---------------------------------------------------------------- test platform hooks
+// ---------------------------------------------------------------- the headless platform's record of calls
 
 const std::vector<TestSoundCall>& TestSoundLog()
 {
     return SoundLog;
 }
 
-void TestClearSoundLog()
+void HeadlessClearSoundLog()
 {
     std::lock_guard<std::recursive_mutex> lock(AudioLock);
     SoundLog.clear();

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <vector>
 
+#include "headless.h"
+#include "platform_internal.h"
 #include "render.h"
 #include "platform_state.h"
 #include "render_backend.h"
@@ -606,8 +608,8 @@ const RenderBackend OpenGLBackend = {
 // name; Mesa's software rasterizers say so in it (llvmpipe, softpipe, swrast).
 std::string VidOpenGLRenderer()
 {
-    if (PlatformIsHeadless)
-        return TestOpenGLRendererName;
+    if (HeadlessActive())
+        return HeadlessOpenGLRenderer();
     if (!SDL_WasInit(SDL_INIT_VIDEO))
         return "";
     SDL_Window* window = SDL_CreateWindow("", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);

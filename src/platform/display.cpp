@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "headless.h"
 #include "input.h"
 #include "platform_internal.h"
 #include "platform_state.h"
@@ -73,7 +74,7 @@ void PlatformNoPrivateSessionBus()
 
 void PlatformStartVideo()
 {
-    PlatformIsHeadless = false;
+    HeadlessLeave();
     SysResetClock();
     PlatformNoPrivateSessionBus();
     // The pad database named by SDL_GAMECONTROLLERCONFIG_FILE is read by the game itself, which
@@ -110,7 +111,7 @@ void PlatformStartVideo()
 
 bool VidCanOpenWindows(std::string& problem)
 {
-    if (PlatformIsHeadless)
+    if (HeadlessActive())
         return true;
     // Without a display SDL falls back to drawing off screen: the game would run unseen.
     const char* driver = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetCurrentVideoDriver() : nullptr;
@@ -161,7 +162,7 @@ static void ShowIcon(SDL_Window* window)
 static void ReadModes()
 {
     ModeList.clear();
-    if (PlatformIsHeadless || !SDL_WasInit(SDL_INIT_VIDEO))
+    if (HeadlessActive() || !SDL_WasInit(SDL_INIT_VIDEO))
         return;
     // The sizes of the monitor the window is on; a window that has moved is followed.
     if (DisplayWindow) {
@@ -181,8 +182,8 @@ static void ReadModes()
 
 static const std::vector<VidMode>& Modes()
 {
-    if (PlatformIsHeadless)
-        return TestDisplayModes;
+    if (HeadlessActive())
+        return HeadlessModes();
     if (ModeList.empty())
         ReadModes();
     return ModeList;
@@ -190,7 +191,7 @@ static const std::vector<VidMode>& Modes()
 
 int VidModeCount()
 {
-    if (!PlatformIsHeadless)
+    if (!HeadlessActive())
         ReadModes();  // monitors come and go; the game asks once per display change
     return int(Modes().size());
 }
@@ -317,12 +318,10 @@ bool VidOpen(int width, int height, int depth, int refresh)
     if (width <= 0 || height <= 0)
         return false;
 
-    if (PlatformIsHeadless) {
-        // Every slot draws with the software renderer into memory (or with nothing at all when a
-        // benchmark asks); the slot is still reported.
-        const RenderBackend* backend = TestNullRenderer ? &NullBackend : &SoftwareBackend;
-        bool sizeFails = width == TestFailWidth && height == TestFailHeight;
-        if (TestEngineFails[SelectedSlot] || sizeFails || !backend->Init(nullptr, width, height))
+    if (HeadlessActive()) {
+        // The headless platform draws into memory whatever the slot; the slot is still reported.
+        const RenderBackend* backend = HeadlessBackend(SelectedSlot, width, height);
+        if (!backend || !backend->Init(nullptr, width, height))
             return false;
         StartDrawing(backend, width, height, 0, 0);
         return true;
@@ -371,7 +370,7 @@ VidRect VidPictureRect(int windowWidth, int windowHeight, int width, int height)
 
 int VidDesktopDepth()
 {
-    if (PlatformIsHeadless || !SDL_WasInit(SDL_INIT_VIDEO))
+    if (HeadlessActive() || !SDL_WasInit(SDL_INIT_VIDEO))
         return 0;
     SDL_DisplayMode desktop;
     if (SDL_GetDesktopDisplayMode(WindowDisplayIndex, &desktop) != 0)
@@ -381,8 +380,8 @@ int VidDesktopDepth()
 
 VidRect VidWorkArea()
 {
-    if (PlatformIsHeadless)
-        return TestWorkArea;
+    if (HeadlessActive())
+        return HeadlessWorkArea();
     if (!SDL_WasInit(SDL_INIT_VIDEO))
         return {0, 0, 0, 0};
     SDL_Rect area;
@@ -475,12 +474,12 @@ void VidPresent(bool vsync)
 {
     if (DisplayOpen) {
         RenderFlush();
-        bool keepsPicture = OpenBackend->keepsPicture && !(PlatformIsHeadless && TestForgetPictures);
+        bool keepsPicture = OpenBackend->keepsPicture && !HeadlessForgetsPictures();
         Pixmap kept;
         if (KeepPictures && !keepsPicture)
             kept = GrabWholeDisplay();
         OpenBackend->Present(vsync);
-        if (PlatformIsHeadless && TestForgetPictures)
+        if (HeadlessForgetsPictures())
             OpenBackend->Clear(0xFFFF00FF);   // what a flip chain may leave behind
         if (KeepPictures && !keepsPicture)
             RenderPutPicture(kept);

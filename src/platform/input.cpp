@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "headless.h"
 #include "platform_internal.h"
 #include "platform_state.h"
 #include "system.h"
@@ -94,7 +95,7 @@ static int GenericKeyOf(int key)
     return 0;
 }
 
-// ---- Feeding the state (SDL events or the test platform) ---------------------------------------
+// ---- Feeding the state (SDL events or the headless platform's scripts) --------------------------
 
 static void PressOne(int key, bool repeat)
 {
@@ -259,9 +260,8 @@ void InPump()
     Pumping = true;
     int now = SysClock();
     LastPumpClock = now;
-    if (PlatformIsHeadless) {
-        if (TestInputScript)
-            TestInputScript(now);
+    if (HeadlessActive()) {
+        HeadlessRunInputScript(now);
         // A test may plug SDL's virtual pads into the headless game: only their events are read.
         if (JoySdlInHeadless) {
             SDL_Event e;
@@ -282,7 +282,7 @@ void InPump()
 // stands still while a test's loop polls, so there every query pumps (and so runs the input script).
 void InPumpIfDue()
 {
-    if (PlatformIsHeadless || SysClock() != LastPumpClock)
+    if (HeadlessActive() || SysClock() != LastPumpClock)
         InPump();
 }
 
@@ -376,21 +376,21 @@ void InMoveMouse(float x, float y)
 {
     MousePixelX = x * PixelsPerUnitX() + float(DisplayOriginX);
     MousePixelY = y * PixelsPerUnitY() + float(DisplayOriginY);
-    if (!PlatformIsHeadless && DisplayWindow)
+    if (!HeadlessActive() && DisplayWindow)
         SDL_WarpMouseInWindow(DisplayWindow, int(MousePixelX), int(MousePixelY));
 }
 
 void InShowPointer()
 {
     PointerVisible = true;
-    if (!PlatformIsHeadless && SDL_WasInit(SDL_INIT_VIDEO))
+    if (!HeadlessActive() && SDL_WasInit(SDL_INIT_VIDEO))
         SDL_ShowCursor(SDL_ENABLE);
 }
 
 void InHidePointer()
 {
     PointerVisible = false;
-    if (!PlatformIsHeadless && SDL_WasInit(SDL_INIT_VIDEO))
+    if (!HeadlessActive() && SDL_WasInit(SDL_INIT_VIDEO))
         SDL_ShowCursor(SDL_DISABLE);
 }
 

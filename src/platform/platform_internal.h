@@ -1,18 +1,35 @@
 // platform_internal.h -- how the parts of the platform layer start and reach one another
 // (included only by src/platform/*.cpp)
 #pragma once
+#include <string>
+#include <vector>
+
+#include "display.h"
 #include "render.h"
 #include "render_backend.h"
 
-// Headless mode (tests): set by TestPlatformStart before anything else starts.
-bool PlatformHeadless();
+// The headless platform (headless.cpp), asked by the parts it shares with the real one. HeadlessActive
+// (headless.h) tells which of the two is running.
+void HeadlessLeave();                                 // PlatformStartVideo: the real platform takes over
+int HeadlessClock();                                  // SysClock while headless: the virtual clock in ms
+const std::vector<VidMode>& HeadlessModes();          // VidModeAt's list while headless
+VidRect HeadlessWorkArea();                           // VidWorkArea while headless (0 x 0: unknown)
+// The back end a headless VidOpen of that slot and size draws with: the software renderer into memory
+// (whatever the slot), or the null renderer; null when a script makes that slot or size fail.
+const RenderBackend* HeadlessBackend(int slot, int width, int height);
+bool HeadlessForgetsPictures();                       // headless presents leave the back buffer undefined
+std::string HeadlessOpenGLRenderer();                 // VidOpenGLRenderer while headless
+void HeadlessRunInputScript(int clockMs);             // every headless input pump: a test's input over time
+void HeadlessCallExitHook(int code);                  // SysExit while headless: a test's hook, which throws back into it
+// SysReadTextCapped: the errno a script fails a file's open (step 0) or read (step 1) with, or 0.
+int HeadlessFileFault(const std::string& path, int step);
 
 // Before any SDL subsystem starts (display.cpp): without a desktop session bus, SDL's D-Bus
 // connection would launch a bus daemon of its own (slow, it can stall start-up, and the library
 // leaks what it allocated when the machine has no machine id); tell D-Bus there is none instead.
 void PlatformNoPrivateSessionBus();
 
-// Audio layer (audio*.cpp): started by PlatformStart / TestPlatformStart. Headless starts only the
+// Audio layer (audio*.cpp): started by PlatformStart / HeadlessStart. Headless starts only the
 // silent back end, which then records every call for TestSoundLog.
 void SndStartUp(bool headless);
 

@@ -1,7 +1,6 @@
 // platform_state.h -- the state the window, input, clock and headless parts of the platform share
 // (included only by src/platform/*.cpp)
 #pragma once
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,27 +16,13 @@ constexpr int TypedCharQueueSize = 256;  // typed characters waiting to be read
 constexpr int LogFileCount = 8;          // log files open at once
 
 // ---- Platform state ----------------------------------------------------------------------------
-// Headless (test) platform
-extern bool PlatformIsHeadless;
-extern int VirtualClockMs;                                   // the headless clock
-extern std::vector<VidMode> TestDisplayModes;                // the headless mode list
-extern VidRect TestWorkArea;                                  // the headless desktop's work area (0 x 0: unknown)
-extern bool TestEngineFails[EngineSlotCount];
-extern int TestFailWidth, TestFailHeight;                  // headless VidOpen of this size fails
-extern std::string TestOpenGLRendererName;                    // what VidOpenGLRenderer reports headless
-extern bool TestNullRenderer;                                // headless VidOpen takes NullBackend
-extern bool TestForgetPictures;                              // headless presents leave the back buffer undefined
-extern int PresentCount;                                     // VidPresent calls so far
-extern std::function<void(int clockMs)> TestInputScript;
-extern std::function<void(int code)> TestExitHook;
-extern std::function<int(const std::string& path, int step)> TestFileFault;  // errno for reads of player files
-
 // Display
 extern SDL_Window* DisplayWindow;                            // null when closed, and always when headless
 extern bool DisplayOpen;
 extern int DisplayPixelWidth, DisplayPixelHeight;
 extern int DisplayOriginX, DisplayOriginY;                    // the picture's corner in the window (bars in full screen)
 extern int DisplayVirtualWidth, DisplayVirtualHeight;
+extern int PresentCount;                                     // VidPresent calls so far
 
 // Keyboard, mouse, close request
 extern bool KeyHeld[KeyCodeCount];

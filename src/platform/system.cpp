@@ -24,14 +24,11 @@
 #include <thread>
 #include <utility>
 
+#include "headless.h"
 #include "platform_internal.h"
 #include "platform_state.h"
 
 // ---- System state ------------------------------------------------------------------------------
-bool PlatformIsHeadless = false;
-int VirtualClockMs = 0;
-std::function<void(int code)> TestExitHook;
-std::function<int(const std::string& path, int step)> TestFileFault;
 
 static std::chrono::steady_clock::time_point ClockZero = std::chrono::steady_clock::now();
 static uint64_t RandomState = 0x853c49e6748fea9bULL;
@@ -39,11 +36,6 @@ static int LogFiles[LogFileCount + 1];  // file descriptors by handle 1..LogFile
 
 static const char* const MonthNames[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-
-bool PlatformHeadless()
-{
-    return PlatformIsHeadless;
-}
 
 // ---- Folders and files -------------------------------------------------------------------------
 
@@ -298,7 +290,7 @@ SysTextFile SysReadTextCapped(const std::string& path, size_t maxBytes)
         file.reason = "it is not a plain file";
         return file;
     }
-    int fault = TestFileFault ? TestFileFault(path, 0) : 0;
+    int fault = HeadlessFileFault(path, 0);
     int fd = fault ? -1 : open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         file.reason = ErrorText(fault ? fault : errno);
@@ -310,7 +302,7 @@ SysTextFile SysReadTextCapped(const std::string& path, size_t maxBytes)
     char buffer[65536];
     while (file.text.size() <= maxBytes) {
         size_t want = std::min(sizeof(buffer), maxBytes + 1 - file.text.size());
-        fault = TestFileFault ? TestFileFault(path, 1) : 0;
+        fault = HeadlessFileFault(path, 1);
         ssize_t n = fault ? (errno = fault, -1) : read(fd, buffer, want);
         if (n < 0 && errno == EINTR)
             continue;
@@ -451,7 +443,7 @@ void SysCloseAllLogs()
 void SysResetClock()
 {
     ClockZero = std::chrono::steady_clock::now();
-    VirtualClockMs = 0;
+    HeadlessSetClock(0);
 }
 
 int64_t SysMicroseconds()
@@ -462,8 +454,8 @@ int64_t SysMicroseconds()
 
 int SysClock()
 {
-    if (PlatformIsHeadless)
-        return VirtualClockMs;
+    if (HeadlessActive())
+        return HeadlessClock();
     auto elapsed = std::chrono::steady_clock::now() - ClockZero;
     return int(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
 }
@@ -472,8 +464,8 @@ void SysSleep(int ms)
 {
     if (ms < 0)
         ms = 0;
-    if (PlatformIsHeadless) {
-        VirtualClockMs += ms;
+    if (HeadlessActive()) {
+        HeadlessAdvanceClock(ms);
         return;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
@@ -575,10 +567,10 @@ int SysCollectMemory()
 
 void SysExit(int code)
 {
-    if (PlatformIsHeadless && TestExitHook)
-        TestExitHook(code);  // a test's hook throws to unwind back into the test
+    if (HeadlessActive())
+        HeadlessCallExitHook(code);  // a test's hook throws to unwind back into the test
     SysCloseAllLogs();
-    if (!PlatformIsHeadless)
+    if (!HeadlessActive())
         SDL_Quit();
     fflush(nullptr);
     // _exit: the audio thread and static destructors must not run into a half-closed SDL.
@@ -960,7 +952,7 @@ void SysFatal(const std::string& title, const std::string& message)
 {
     fprintf(stderr, "%s: %s\n", title.c_str(), message.c_str());
     fflush(stderr);
-    if (!PlatformIsHeadless && (getenv("DISPLAY") || getenv("WAYLAND_DISPLAY")))
+    if (!HeadlessActive() && (getenv("DISPLAY") || getenv("WAYLAND_DISPLAY")))
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), WrappedForBox(message).c_str(), nullptr);
     SysExit(1);
 }
@@ -979,7 +971,7 @@ void SysCatchQuitSignals(void (*hook)())
 {
     QuitHook = hook;
     QuitSignalled = 0;
-    if (PlatformIsHeadless)
+    if (HeadlessActive())
         return;
     // SDL would turn these into a window-close request, which ends in the farewell window waiting
     // for a key; the game answers them itself instead.

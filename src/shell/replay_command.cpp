@@ -6,9 +6,9 @@
 #include "game/game_assets.h"
 #include "game/replay_watch.h"
 #include "platform/display.h"
+#include "platform/headless.h"
 #include "platform/render.h"
 #include "platform/system.h"
-#include "platform/test_platform.h"
 #include "scores/replay_file.h"
 #include "shell/startup.h"
 #include "util/game_identity.h"
@@ -26,8 +26,8 @@ int VerifyReplayCommand(const std::string& path)
 
     // No window, no sound and a renderer that draws nothing: only the run itself is worked out, and
     // its pictures are loaded for the rocks' pixel-exact hits. Nothing is written.
-    TestPlatformStart();
-    TestUseNullRenderer(true);
+    HeadlessStart();
+    HeadlessUseNullRenderer(true);
     EnterGameTrees();
     CreateTables();
     SysEnterTreeRoot();

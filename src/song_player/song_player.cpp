@@ -24,8 +24,8 @@
 #include "music/music.h"
 #include "platform/audio.h"
 #include "platform/display.h"   // PlatformStart
+#include "platform/headless.h"
 #include "platform/system.h"
-#include "platform/test_platform.h"
 #include "util/settings.h"
 
 namespace fs = std::filesystem;
@@ -176,7 +176,7 @@ bool StartSong(const Options& options, MusicFolder& folder)
 // Frame by frame on the virtual clock: tick the sequencer, then mix the frame's share of samples.
 int Render(const Options& options, MusicFolder& folder)
 {
-    TestPlatformStart();
+    HeadlessStart();
     EngineSettings[SettingMasterVolume] = DefaultVolume;
     EngineSettings[SettingMusicVolume] = DefaultVolume;
     if (!StartSong(options, folder))
@@ -187,12 +187,12 @@ int Render(const Options& options, MusicFolder& folder)
     int64_t done = 0;
     double startMs = SysClock();
     for (int64_t frame = 1; done < total; ++frame) {
-        TestSetClock(int(startMs + frame * FrameMs));
+        HeadlessSetClock(int(startMs + frame * FrameMs));
         UpdateMusic();
         int64_t until = std::min<int64_t>(total, int64_t(frame * FrameMs * RenderRate / 1000.0));
         if (until > done) SndMixPlaying(samples.data() + done * 2, int(until - done), RenderRate);
         done = std::max(done, until);
-        if (frame % 60 == 0) TestClearSoundLog();   // the headless audio layer keeps a log of every call
+        if (frame % 60 == 0) HeadlessClearSoundLog();   // the headless audio layer keeps a log of every call
     }
     StopMusic();
     if (!WriteWav(options.renderPath, samples)) {

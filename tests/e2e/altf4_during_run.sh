@@ -12,12 +12,8 @@ keydown Right
 sleep 1.5
 keyup Right
 screenshot "$WORK/run.png"
-key alt+F4
-for _ in $(seq 1 50); do [ "$(window_size)" = "640x480" ] && break; sleep 0.1; done
-[ "$(window_size)" = "640x480" ] || fail "no farewell window after Alt+F4"
-sleep 0.5
-key x
-wait_exit 10
+to_farewell alt+F4
+leave_farewell
 [ "$GAME_RC" = "0" ] || fail "exit code $GAME_RC"
 [ -f "$WORK/Files/Setup.ini" ] || fail "settings not saved"
 if [ -f "$WORK/Files/252/scores.dat" ]; then

@@ -134,12 +134,12 @@ name_the_run() {
   return 1
 }
 
-# to_farewell KEYS: holds KEYS briefly as a person does (Escape on the title, alt+F4 anywhere), again if a
-# slow frame missed it, until the farewell window (640 x 480) is up.
+# to_farewell KEYS [SECONDS]: holds KEYS briefly as a person does (Escape on the title, alt+F4 anywhere;
+# 0.2 s unless SECONDS says), again if a slow frame missed it, until the farewell window (640 x 480) is up.
 to_farewell() {
   local attempt i
   for attempt in 1 2 3; do
-    keydown "$1"; sleep 0.2; keyup "$1"
+    keydown "$1"; sleep "${2:-0.2}"; keyup "$1"
     for i in $(seq 1 100); do log_text | grep -qxF "Closing Up" && break; sleep 0.1; done
     log_text | grep -qxF "Closing Up" && break
   done
@@ -147,7 +147,8 @@ to_farewell() {
   [ "$(window_size)" = "640x480" ] || fail "no farewell window after $1 (size $(window_size))"
 }
 
-# leave_farewell: a fresh key on the farewell window, pressed again until the game has ended; sets GAME_RC.
+# leave_farewell [SECONDS]: a fresh key on the farewell window, pressed again until the game has ended,
+# which may then take SECONDS more to exit (10 unless said); sets GAME_RC.
 leave_farewell() {
   local i j
   sleep 0.3
@@ -156,7 +157,7 @@ leave_farewell() {
     keydown space; sleep 0.15; keyup space
     for j in $(seq 1 10); do kill -0 "$GAME_PID" 2>/dev/null || break; sleep 0.1; done
   done
-  wait_exit 10
+  wait_exit "${1:-10}"
 }
 
 # answer_box [PID]: where the desktop can show it (the X server has the fonts SDL's box needs), the game's

@@ -6,14 +6,11 @@ source "$(dirname "$0")/common.bash"
 make_game_copy altf4held
 
 alt_f4_then_farewell() {
-  focus; xdotool keydown alt+F4; sleep 0.3; xdotool keyup alt+F4
-  for _ in $(seq 1 50); do [ "$(window_size)" = "640x480" ] && break; sleep 0.1; done
-  [ "$(window_size)" = "640x480" ] || fail "no farewell window after Alt+F4 ($1)"
+  to_farewell alt+F4 0.3
   sleep 1.5
   kill -0 "$GAME_PID" 2>/dev/null || fail "the farewell window did not wait for a fresh key ($1)"
   [ "$(window_size)" = "640x480" ] || fail "the farewell window went away by itself ($1)"
-  key x
-  wait_exit 10
+  leave_farewell
   [ "$GAME_RC" = "0" ] || fail "exit code $GAME_RC ($1)"
 }
 

@@ -25,6 +25,7 @@ key Tab; sleep 1; key Tab; sleep 1   # a Setup.ini saved while there was room
 saved=$(setup_text)
 
 dd if=/dev/zero of="$MOUNT/filler" bs=1M 2>/dev/null || true   # until the disk is full
+# Not to_farewell: it waits for "Closing Up" in a log the full disk may not take.
 focus; xdotool keydown Escape; sleep 0.2; xdotool keyup Escape
 for _ in $(seq 1 150); do [ "$(window_size)" = "640x480" ] && break; sleep 0.1; done
 [ "$(window_size)" = "640x480" ] || fail "no farewell window"

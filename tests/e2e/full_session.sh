@@ -69,17 +69,9 @@ grep -q '^[0-9]*|Sanitized|0|[0-9]*|0|0|0|1$' <<<"$line1" || fail "the quit run'
 # Escape at the title opens the farewell window, any key ends it; on a busy machine the title may still
 # be sliding its panels in, so Escape is pressed again until the game has begun closing up.
 sleep 2
-for _ in 1 2 3 4 5; do
-  key Escape
-  for _ in $(seq 1 30); do log_text | grep -qxF "Closing Up" && break; sleep 0.1; done
-  log_text | grep -qxF "Closing Up" && break
-done
+to_farewell Escape
 log_text | grep -qxF "Closing Up" || fail "Escape at the title did not lead to the farewell"
-for _ in $(seq 1 100); do [ "$(window_size)" = "640x480" ] && break; sleep 0.1; done
-[ "$(window_size)" = "640x480" ] || fail "no farewell window (size $(window_size))"
-sleep 0.5
-key space
-wait_exit 30
+leave_farewell 30
 [ "$GAME_RC" = "0" ] || { cat "$WORK/stdout.txt"; fail "exit code $GAME_RC"; }
 if grep -qE 'AddressSanitizer|LeakSanitizer|runtime error:' "$WORK/stdout.txt"; then
   cat "$WORK/stdout.txt"

@@ -30,12 +30,8 @@ play_and_leave() {
   keydown Left
   sleep 3
   keyup Left
-  key alt+F4
-  for _ in $(seq 1 100); do [ "$(window_size)" = "640x480" ] && break; sleep 0.1; done
-  [ "$(window_size)" = "640x480" ] || fail "no farewell window after Alt+F4"
-  sleep 0.5
-  key x
-  wait_exit 30
+  to_farewell alt+F4
+  leave_farewell 30
   [ "$GAME_RC" = "0" ] || { cat "$WORK/stdout.txt"; fail "exit code $GAME_RC"; }
   if grep -qE 'AddressSanitizer|LeakSanitizer|runtime error:' "$WORK/stdout.txt"; then
     cat "$WORK/stdout.txt"

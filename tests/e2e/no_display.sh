@@ -41,9 +41,7 @@ late_pid=$!
 trap 'kill "$late_pid" 2>/dev/null' EXIT
 wait_for_window
 wait_for_log "Finished Loading" 60
-focus; xdotool keydown alt+F4; sleep 0.3; xdotool keyup alt+F4
-for _ in $(seq 1 50); do [ "$(window_size)" = "640x480" ] && break; sleep 0.1; done
-key x
-wait_exit 20
+to_farewell alt+F4 0.3
+leave_farewell 20
 [ "$GAME_RC" = "0" ] || fail "exit code $GAME_RC on the late display"
 finish

@@ -53,11 +53,8 @@ sleep 2
 hold Right 0.5
 sleep 1
 quit_run Closer
-focus; xdotool keydown alt+F4; sleep 0.3; xdotool keyup alt+F4
-for _ in $(seq 1 50); do [ "$(window_size)" = "640x480" ] && break; sleep 0.1; done
-[ "$(window_size)" = "640x480" ] || fail "no farewell window after Alt+F4 at the name entry"
-key x
-wait_exit 10
+to_farewell alt+F4 0.3
+leave_farewell
 [ "$GAME_RC" = "0" ] || fail "exit code $GAME_RC"
 tr -d '\r' <"$SCORES" | grep -q '^[0-9]*|Closer|0|[0-9]*|0|0|0|1$' || fail "the run closed at the name entry was lost"
 [ "$(tr -d '\r' <"$SCORES" | wc -l)" = "4" ] || fail "scores.dat does not hold two records"

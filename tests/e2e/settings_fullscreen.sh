@@ -28,9 +28,7 @@ note "full-screen brightness $b"
 awk -v b="$b" 'BEGIN { exit !(b > 0.03) }' || fail "the full-screen picture looks black"
 
 to_farewell alt+F4
-sleep 0.5
-key x
-wait_exit 10
+leave_farewell
 [ "$GAME_RC" = "0" ] || fail "exit code $GAME_RC"
 [ "$(screen_size)" = "$before" ] || fail "the screen was left at $(screen_size)"
 [ -n "${KEEP_SHOTS:-}" ] && cp "$WORK"/*.png "$KEEP_SHOTS"/ 2>/dev/null

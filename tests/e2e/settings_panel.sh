@@ -76,9 +76,7 @@ hold Escape
 sleep 2
 [ "$(window_size)" = "640x480" ] && fail "W did not start a run (Escape reached the farewell window)"
 to_farewell alt+F4
-sleep 0.5
-key x
-wait_exit 10
+leave_farewell
 [ "$GAME_RC" = "0" ] || fail "exit code $GAME_RC"
 
 note "second start"
@@ -89,8 +87,8 @@ log_text | grep -qxF $'\tUsing DirectX 7 Driver' || fail "the next start is not 
 [ "$(count_log "Applying Graphical Settings")" = "1" ] || fail "more than one display block at start"
 setup_text | grep -qxF "Key=0,87" || fail "the binding was lost"
 sleep 3
-to_farewell Escape; sleep 0.5; key space
-wait_exit 10
+to_farewell Escape
+leave_farewell
 [ "$GAME_RC" = "0" ] || fail "exit code $GAME_RC on the second start"
 [ -n "${KEEP_SHOTS:-}" ] && cp "$WORK"/*.png "$KEEP_SHOTS"/ 2>/dev/null
 finish

@@ -11,7 +11,7 @@
 #include "game/replay.h"
 #include "game/replay_watch.h"
 #include "platform/display.h"
-#include "platform/test_platform.h"
+#include "platform/headless.h"
 #include "scores/replay_file.h"
 #include "shell/startup.h"
 
@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     FuzzStart("replay");
     CreateTables();
-    TestUseNullRenderer(true);
+    HeadlessUseNullRenderer(true);
     VidSelectEngine(EngineSoftware);
     VidOpen(320, 240, 0, 60);
     return 0;

@@ -7,8 +7,8 @@
 #include "fuzz_support.h"
 #include "music/music.h"
 #include "platform/audio.h"
+#include "platform/headless.h"
 #include "platform/system.h"
-#include "platform/test_platform.h"
 #include "shell/common_assets.h"
 #include "util/settings.h"
 
@@ -62,24 +62,24 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzWriteFile("music/song.ini", data, size);
-    TestSetClock(1000);
+    HeadlessSetClock(1000);
     LoadSong("song", SongSeed, Tempo);
     FuzzCheck(SequencerState.playing, "a song file that exists starts playing");
     for (int s = 0; s < SongSectionCount; ++s)
         FuzzCheck(SongPattern.count[s] >= 0 && SongPattern.count[s] <= SongMaxStrings, "a section holds at most its share of lines");
 
-    TestAdvanceClock(SongStartDelay);
+    HeadlessAdvanceClock(SongStartDelay);
     for (int step = 0; step < Steps; ++step) {
-        TestAdvanceClock(Tempo / 2 + 1);
+        HeadlessAdvanceClock(Tempo / 2 + 1);
         UpdateMusic();
         FuzzCheck(SequencerState.step >= 0 && SequencerState.step < PatternSteps, "the step stays inside its pattern");
         // The recording audio layer keeps every call: a short log keeps the memory of a run bounded.
-        if (step % 256 == 255) TestClearSoundLog();
+        if (step % 256 == 255) HeadlessClearSoundLog();
     }
     for (int part = 0; part < MusicParts; ++part)
         for (float note : SequencerState.notes[part])
             FuzzCheck(note >= 0, "a note is a rest or a playing rate");
     StopMusic();
-    TestClearSoundLog();
+    HeadlessClearSoundLog();
     return 0;
 }

@@ -7,7 +7,7 @@
 #include "audio_internal.h"
 #include "fuzz_support.h"
 #include "platform/audio.h"
-#include "platform/test_platform.h"
+#include "platform/headless.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzWriteFile("sound.bin", data, size);
     int handle = SndLoad("sound.bin");
-    TestClearSoundLog();
+    HeadlessClearSoundLog();
     if (handle == 0)
         return 0;
     SoundInfo info = SndInfo(handle);

@@ -9,12 +9,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/headless.h"
 #include "platform/system.h"
-#include "platform/test_platform.h"
 
 std::string FuzzStart(const char* name)
 {
-    TestPlatformStart();
+    HeadlessStart();
     struct stat st;
     std::string base = stat("/dev/shm", &st) == 0 && S_ISDIR(st.st_mode) ? "/dev/shm" : "/tmp";
     std::string pattern = base + "/vp-fuzz-" + name + "-XXXXXX";

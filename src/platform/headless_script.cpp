@@ -1,104 +1,46 @@
-// test_platform.cpp -- the headless platform for tests: virtual clock, scripted input, memory display
-#include "test_platform.h"
+// headless_script.cpp -- scripting the headless platform: the pretended desktop, renderer failures, input, pads, hooks
+#include "headless_script.h"
 
 #include <SDL.h>
 
 #include <algorithm>
 
+#include "headless_state.h"
 #include "platform_internal.h"
 #include "platform_state.h"
-
-// ---- Headless platform state -------------------------------------------------------------------
-std::vector<VidMode> TestDisplayModes;
-VidRect TestWorkArea;
-bool TestEngineFails[EngineSlotCount];
-bool TestNullRenderer;
-std::string TestOpenGLRendererName;
-int TestFailWidth, TestFailHeight;
-bool TestForgetPictures;
-std::function<void(int clockMs)> TestInputScript;
-
-static std::vector<VidMode> DefaultTestModes()
-{
-    // What a typical desktop offers: the small sizes also at the old depths, all at 60 Hz.
-    static const int sizes[][2] = {{640, 480},   {800, 600},   {1024, 768},  {1280, 720},  {1280, 800},
-                                   {1280, 1024}, {1366, 768},  {1600, 900},  {1680, 1050}, {1920, 1080}};
-    std::vector<VidMode> modes;
-    for (const auto& size : sizes) {
-        modes.push_back({size[0], size[1], 32, 60});
-        if (size[0] <= 1280)
-            modes.push_back({size[0], size[1], 24, 60});
-        if (size[0] <= 1024)
-            modes.push_back({size[0], size[1], 16, 60});
-    }
-    return modes;
-}
-
-void TestPlatformStart()
-{
-    PlatformIsHeadless = true;
-    SysResetClock();
-    TestDisplayModes = DefaultTestModes();
-    TestWorkArea = {0, 0, 0, 0};
-    std::fill(std::begin(TestEngineFails), std::end(TestEngineFails), false);
-    TestNullRenderer = false;
-    TestOpenGLRendererName = "Headless Test GPU";
-    TestFailWidth = TestFailHeight = 0;
-    TestForgetPictures = false;
-    PresentCount = 0;
-    SndStartUp(true);
-}
-
-bool TestPlatformActive()
-{
-    return PlatformIsHeadless;
-}
-
-// ---- Clock -------------------------------------------------------------------------------------
-
-void TestSetClock(int ms)
-{
-    VirtualClockMs = ms;
-}
-
-void TestAdvanceClock(int ms)
-{
-    if (ms > 0)
-        VirtualClockMs += ms;
-}
 
 // ---- Display -----------------------------------------------------------------------------------
 
 void TestSetDisplayModes(const std::vector<VidMode>& modes)
 {
-    TestDisplayModes = modes;
+    Headless.displayModes = modes;
 }
 
 void TestSetWorkArea(int width, int height)
 {
-    TestWorkArea = {0, 0, width, height};
+    Headless.workArea = {0, 0, width, height};
 }
 
 void TestFailDisplaySize(int width, int height)
 {
-    TestFailWidth = width;
-    TestFailHeight = height;
+    Headless.failWidth = width;
+    Headless.failHeight = height;
 }
 
 void TestSetOpenGLRenderer(const std::string& name)
 {
-    TestOpenGLRendererName = name;
+    Headless.openGLRendererName = name;
 }
 
 void TestFailEngine(int slot, bool fail)
 {
     if (slot >= 0 && slot < EngineSlotCount)
-        TestEngineFails[slot] = fail;
+        Headless.engineFails[slot] = fail;
 }
 
 void TestForgetPicturesOnPresent(bool on)
 {
-    TestForgetPictures = on;
+    Headless.forgetPictures = on;
 }
 
 void TestLoseFocus()
@@ -117,66 +59,6 @@ int TestPresentCount()
 {
     return PresentCount;
 }
-
-void TestUseNullRenderer(bool on)
-{
-    TestNullRenderer = on;
-}
-
-// ---- The null renderer -------------------------------------------------------------------------
-// Takes every texture and batch and draws nothing, so a benchmark times the game and the renderer's
-// front end without any rasterizing. Texture ids only count up; grabbed pixels read as clear.
-
-namespace {
-
-int NullNextTexture;
-int NullBatches, NullBatchesLastFrame;
-
-bool NullInit(SDL_Window*, int, int)
-{
-    NullNextTexture = 1;
-    NullBatches = NullBatchesLastFrame = 0;
-    return true;
-}
-
-void NullShutdown() {}
-
-int NullCreateTexture(int, int, const uint32_t*, bool)
-{
-    return NullNextTexture++;
-}
-
-void NullUpdateTexture(int, int, int, int, int, const uint32_t*) {}
-void NullDeleteTexture(int) {}
-void NullClear(uint32_t) {}
-
-void NullSubmit(const QuadVertex*, int, const QuadBatch*, int batchCount)
-{
-    NullBatches += batchCount;
-}
-
-void NullPresent(bool)
-{
-    NullBatchesLastFrame = NullBatches;
-    NullBatches = 0;
-}
-
-void NullGrabPixels(int, int, int width, int height, uint32_t* out)
-{
-    if (width > 0 && height > 0)
-        std::fill(out, out + size_t(width) * size_t(height), 0u);
-}
-
-int NullDrawCalls()
-{
-    return NullBatchesLastFrame;
-}
-
-}  // namespace
-
-const RenderBackend NullBackend = {"Null", 0, NullInit, NullShutdown, NullCreateTexture, NullUpdateTexture,
-                                   NullDeleteTexture, NullClear, NullSubmit, NullPresent, NullGrabPixels,
-                                   NullDrawCalls, nullptr, true, nullptr};
 
 // ---- Keyboard and mouse ------------------------------------------------------------------------
 
@@ -235,7 +117,7 @@ void TestRequestClose()
 
 void TestSetInputScript(std::function<void(int clockMs)> script)
 {
-    TestInputScript = std::move(script);
+    Headless.inputScript = std::move(script);
 }
 
 // ---- Joysticks ---------------------------------------------------------------------------------
@@ -399,12 +281,12 @@ void TestJoyButton(int port, int button, bool down)
 
 void TestSetExitHook(std::function<void(int code)> hook)
 {
-    TestExitHook = std::move(hook);
+    Headless.exitHook = std::move(hook);
 }
 
 // ---- Files -------------------------------------------------------------------------------------
 
 void TestSetFileFault(std::function<int(const std::string& path, int step)> fault)
 {
-    TestFileFault = std::move(fault);
+    Headless.fileFault = std::move(fault);
 }

@@ -1,21 +1,15 @@
-// test_platform.h -- the headless platform for tests
+// headless_script.h -- scripting the headless platform, for tests and benchmarks only
 //
-// TestPlatformStart replaces PlatformStart: no window and no SDL; the display is the software
-// renderer drawing into memory, the clock is virtual (SysSleep advances it, nothing waits), input
-// comes from the test, audio is the silent back end recording what it was asked to do, and SysExit
-// calls the exit hook instead of ending the process.
+// What a test or a benchmark sets up and reads back on the headless platform (headless.h): the desktop
+// it pretends to have, renderer failures, keys, mouse and pads held over time, the silent audio back
+// end's record of calls, the exit hook and file faults. The programs never include it.
 #pragma once
 #include <functional>
 #include <string>
 #include <vector>
+
 #include "display.h"
-
-void TestPlatformStart();
-bool TestPlatformActive();
-
-// Clock
-void TestSetClock(int ms);
-void TestAdvanceClock(int ms);
+#include "headless.h"
 
 // Display
 void TestSetDisplayModes(const std::vector<VidMode>& modes);  // default: a handful of 4:3, 16:9, 16:10 modes
@@ -28,7 +22,6 @@ int TestPresentCount();                                       // VidPresent call
 void TestForgetPicturesOnPresent(bool on);
 void TestLoseFocus();                                         // the window loses the keyboard focus
 void TestMinimise(bool minimised);                            // minimised (also a focus loss) or restored
-void TestUseNullRenderer(bool on);                            // later VidOpen calls draw nothing at all (for timing the game's own work)
 
 // Input: the test sets what is held; hits and typed characters queue as a real keyboard would
 void TestKeyDown(int key);
@@ -61,7 +54,7 @@ void TestVirtualPadButton(int instance, int button, bool down);   // raw button 
 void TestVirtualPadAxis(int instance, int axis, int value);       // -32768..32767
 void TestVirtualPadHat(int instance, int sdlHat);                 // SDL_HAT_* bits: 1 up, 2 right, 4 down, 8 left
 
-// Audio: every call of the audio layer on the silent back end, in order
+// Audio: every call of the audio layer on the silent back end, in order (HeadlessClearSoundLog forgets them)
 struct TestSoundCall {
     std::string op;     // "load", "alloc", "cue", "resume", "stop", "volume", "pan", "rate"
     int sound = 0, channel = 0;
@@ -69,7 +62,6 @@ struct TestSoundCall {
     std::string path;
 };
 const std::vector<TestSoundCall>& TestSoundLog();
-void TestClearSoundLog();
 void TestFinishSound(int channel);               // the channel reaches its end
 
 // Exit: SysExit calls this hook (it must not return normally: throw from it)
