@@ -7,6 +7,10 @@
 // Headless mode (tests): set by TestPlatformStart before anything else starts.
 bool PlatformHeadless();
 
+// The game's trees (game_trees.cpp), for SysChangeDir: in the trees a folder change moves within them
+// only. True when the trees handled the change (whether or not it happened); false without trees.
+bool ChangeDirInTrees(const std::string& path);
+
 // Before any SDL subsystem starts (display.cpp): without a desktop session bus, SDL's D-Bus
 // connection would launch a bus daemon of its own (slow, it can stall start-up, and the library
 // leaks what it allocated when the machine has no machine id); tell D-Bus there is none instead.
