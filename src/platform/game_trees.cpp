@@ -31,7 +31,7 @@ static bool IsFolder(const std::string& path)
     return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-static std::string ProgramFolder()
+static std::string ExecutableFolder()
 {
     char path[PATH_MAX];
     ssize_t n = readlink("/proc/self/exe", path, sizeof(path) - 1);
@@ -214,7 +214,7 @@ static std::string Tidy(const std::string& absolute)
 bool SysFindTrees(const std::string& userFolder, GameTrees& trees, std::string& problem)
 {
     trees = GameTrees{};
-    std::string program = ProgramFolder();
+    std::string program = ExecutableFolder();
     const char* named = getenv(DataTreeVariable);
     std::string installed = program + "/" + SysInstalledDataFromProgram();
     if (named && named[0]) {
