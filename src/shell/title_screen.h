@@ -11,18 +11,18 @@ constexpr int CreditLineCount = 100;
 // leaves behind.
 struct TitleState {
     std::string creditLines[CreditLineCount];   // from 1
-    int creditCount = 1;                        // next free entry
-    TunnelState tunnel;                         // the tunnel behind the screen
-    int slide = 0;                              // 0..32, drives every slide-in; 0 again after each run
-    int startHeld = 0;       // a start control of any player was held at the end of the last frame
-    int startLatch = 0;      // after a run: blocks a start until every start control is released
-    int escapeLatch = 0;     // after a run: blocks leaving until Escape is released
+    int creditCount = 1;      // next free entry
+    TunnelState tunnel;       // the tunnel behind the screen
+    int slide = 0;            // 0..32, drives every slide-in; 0 again after each run
+    int startHeld = 0;        // a start control of any player was held at the end of the last frame
+    int startLatch = 0;       // after a run: blocks a start until every start control is released
+    int escapeLatch = 0;      // after a run: blocks leaving until Escape is released
 };
 
-extern TitleState Title;             // the title's state, kept between its visits
+extern TitleState Title;      // the title's state, kept between its visits
 
-void ResetTitleState();            // the start values of Title, the credits filled in
-std::string RunControlsText();      // "Walk: Left / Right    Jump: Up    Pause: Escape" by player 1's bindings
-std::string StartPromptText();      // "Press Start (<input>) To Begin" for the first bound start control
+void ResetTitleState();                    // the start values of Title, the credits filled in
+std::string RunControlsText();             // "Walk: Left / Right    Jump: Up    Pause: Escape" by player 1's bindings
+std::string StartPromptText();             // "Press Start (<input>) To Begin" for the first bound start control
 int TitleScreenFrame(TitleState& state);   // one frame of the title screen (may play a whole run); 1 to leave
-[[noreturn]] void TitleScreen();    // the loop around TitleScreenFrame on Title; leaves through Farewell
+[[noreturn]] void TitleScreen();           // the loop around TitleScreenFrame on Title; leaves through Farewell
