@@ -101,8 +101,8 @@ int main(int argc, char** argv)
 
     // The title with its panels in place; nothing held, so no run starts.
     PlayState = 0;
-    TitleSlide = 32;
-    Measure(options, "title", [] { TitleScreenFrame(); });
+    Title.slide = 32;
+    Measure(options, "title", [] { TitleScreenFrame(Title); });
 
     run_setup::Climber climber;
     PlayState = 1;
@@ -117,7 +117,7 @@ int main(int argc, char** argv)
     GfxMidHandleImage(pause.snapshot);
     Measure(options, "pause_menu", [&] {
         PauseMenuFrame(pause);
-        FinishFrame(TargetFrameRate, 0, 1);
+        FinishFrame(1);
     });
     GfxFreeImage(pause.snapshot);
 

@@ -110,7 +110,7 @@ TEST_F(FrameHooksTest, EachFrameSetsOffItsHooks)
             SCOPED_TRACE("frame " + std::to_string(++frame));
             f.input();
             BeginFrame(1);
-            FinishFrame(60, 0, 0);
+            FinishFrame(0);
             EXPECT_EQ(Counts, f.after);
         }
         const int tabs = Counts.save;

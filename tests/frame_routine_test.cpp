@@ -47,7 +47,7 @@ protected:
     {
         BeginFrame(1);
         ResetDrawState();
-        FinishFrame(60, 0, showPointer);
+        FinishFrame(showPointer);
     }
 
     static Pixel At(const Pixmap& p, int x, int y) { return p.pixels[y * p.width + x]; }

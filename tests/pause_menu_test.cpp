@@ -128,7 +128,7 @@ protected:
     {
         BeginFrame(1);
         ResetDrawState();
-        return FinishFrame(60, 0, 0);
+        return FinishFrame(0);
     }
 };
 

@@ -143,7 +143,7 @@ protected:
         SettingsOpen = 0;
         SettingsPanelOffset = -300;
         PlayState = 0;
-        TitleSlide = TitleStartHeld = TitleStartLatch = TitleEscapeLatch = 0;
+        Title.slide = Title.startHeld = Title.startLatch = Title.escapeLatch = 0;
         ScoreTableScroll = ScoreTableSelection = 0;
         TestMouseMove(static_cast<float>(W / 2), static_cast<float>(H / 2));
         TestMouseButton(1, false);
@@ -175,9 +175,9 @@ protected:
     std::vector<TextBox> TitleTexts()
     {
         for (int frame = 0; frame < 40; ++frame)
-            TitleScreenFrame();
+            TitleScreenFrame(Title);
         GfxRecordTextBoxes(true);
-        TitleScreenFrame();
+        TitleScreenFrame(Title);
         GfxRecordTextBoxes(false);
         return GfxRecordedTextBoxes();
     }
@@ -220,8 +220,8 @@ TEST_P(ScreenLayout, TitleWithFortyRunsKeepsEveryTextInItsPanel)
     RecordForty();
     const std::vector<int> counts = CheckLayout(TitleTexts(), Window(), TitlePanels());
     int credits = 0;
-    for (int i = 1; i <= CreditCount && i < CreditLineCount; ++i)
-        credits += CreditLines[i].find_first_not_of(' ') != std::string::npos ? 1 : 0;
+    for (int i = 1; i <= Title.creditCount && i < CreditLineCount; ++i)
+        credits += Title.creditLines[i].find_first_not_of(' ') != std::string::npos ? 1 : 0;
     EXPECT_GT(credits, 0);
     EXPECT_EQ(counts[0], credits);
     EXPECT_EQ(counts[1], 2 * ListedScoreRows);     // a name and a score on every listed row
@@ -273,13 +273,13 @@ TEST_P(ScreenLayout, OverlayAndNoticesKeepClearOfTheTitleTexts)
     RecordForty();
     OverlayOn = 1;
     for (int frame = 0; frame < 40; ++frame)
-        TitleScreenFrame();
+        TitleScreenFrame(Title);
     const std::vector<std::string> posted = {"Can't set to fullscreen in this resolution.",
                                              "Screenshot saved as Vodod Pilko 12 Dec 2026 14-40-00.png"};
     for (const std::string& text : posted)
         PostNotice(text, 1);
     GfxRecordTextBoxes(true);
-    TitleScreenFrame();
+    TitleScreenFrame(Title);
     GfxRecordTextBoxes(false);
     OverlayOn = 0;
     // The one exception the layout forces: notices pass over whatever screen shows, each on a box of
@@ -313,7 +313,7 @@ TEST_P(ScreenLayout, SettingsPanelKeepsItsTextsApart)
             if (inRun)
                 PlayRunFrame();
             else
-                TitleScreenFrame();
+                TitleScreenFrame(Title);
         };
         SettingsOpen = 1;
         for (int frame = 0; frame < 60 && SettingsPanelOffset != PanelOpenOffset; ++frame)

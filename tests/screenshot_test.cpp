@@ -96,7 +96,7 @@ TEST_F(Screenshot, SavesTheFrameOnScreenAtTheWindowSizeInTheDataFolder)
     Pixmap expected = GfxGrabPixmap(0, 0, 800, 600);
     TestKeyDown(KeyF11);
     TestKeyUp(KeyF11);
-    FinishFrame(60, 0, 0);
+    FinishFrame(0);
 
     std::vector<std::string> shots = Shots();
     ASSERT_EQ(shots.size(), 1u);

@@ -139,7 +139,7 @@ TEST_F(SettingsMenuTest, ClicksAreReadAndClearedEveryFrameEvenWhileClosed)
     SysDeleteFile("../Setup.ini");
     TestKeyDown(9);
     BeginFrame(1);
-    FinishFrame(60, 0, 0);
+    FinishFrame(0);
     TestKeyUp(9);
     EXPECT_EQ(SettingsOpen, 1);
     EXPECT_EQ(SettingsPanelOffset, -268);

@@ -48,7 +48,7 @@ TEST(StartUp, CreateTablesSetsEveryStartValue)
     UseHeadlessPlatform();
     SysChangeDir(StartFolder);
     // Dirty a little of everything, as an earlier test or a run would.
-    CreditCount = 40;
+    Title.creditCount = 40;
     EngineSettings[SettingEngine] = 2;
     EngineSettings[50] = 9;
     DrawLimits[3] = 7;
@@ -66,14 +66,14 @@ TEST(StartUp, CreateTablesSetsEveryStartValue)
 
     EXPECT_EQ(GameTitleText, "#252 : Vodod Pilko devuze the Vornspires");
     EXPECT_EQ(GameFolder, "252/");
-    EXPECT_EQ(CreditCount, 17);
-    EXPECT_EQ(CreditLines[1], "A Game by Tobrisk");
-    EXPECT_NE(CreditLines[2].find(" | "), std::string::npos);
-    EXPECT_EQ(CreditLines[9].rfind("Font : SVBasicManual by ", 0), 0u);
-    EXPECT_EQ(CreditLines[10].rfind("Font : Blue Highway by ", 0), 0u);
-    EXPECT_EQ(CreditLines[11].rfind("Font : Acknowledge TT by ", 0), 0u);
-    EXPECT_EQ(CreditLines[16], "Sound Effects by Tobrisk");
-    EXPECT_EQ(CreditLines[17], "");
+    EXPECT_EQ(Title.creditCount, 17);
+    EXPECT_EQ(Title.creditLines[1], "A Game by Tobrisk");
+    EXPECT_NE(Title.creditLines[2].find(" | "), std::string::npos);
+    EXPECT_EQ(Title.creditLines[9].rfind("Font : SVBasicManual by ", 0), 0u);
+    EXPECT_EQ(Title.creditLines[10].rfind("Font : Blue Highway by ", 0), 0u);
+    EXPECT_EQ(Title.creditLines[11].rfind("Font : Acknowledge TT by ", 0), 0u);
+    EXPECT_EQ(Title.creditLines[16], "Sound Effects by Tobrisk");
+    EXPECT_EQ(Title.creditLines[17], "");
     EXPECT_FLOAT_EQ(BackdropPhases[1], 85);
 
     int expectedSettings[EngineSettingCount] = {};

@@ -124,7 +124,7 @@ protected:
         GameMusic = SndLoad("title.wav");
         PlayState = 0;
         SettingsPanelOffset = -300;
-        TitleSlide = TitleStartHeld = TitleStartLatch = TitleEscapeLatch = 0;
+        Title.slide = Title.startHeld = Title.startLatch = Title.escapeLatch = 0;
         HeadlessClearSoundLog();
         TestSetInputScript([this](int now) {
             if (PlayState == 1 && !inRun) {
@@ -158,7 +158,7 @@ protected:
     {
         int leaves = 0;
         for (int i = 0; i < count; ++i)
-            leaves += TitleScreenFrame();
+            leaves += TitleScreenFrame(Title);
         return leaves;
     }
 };
@@ -171,15 +171,15 @@ TEST_F(TitleTest, TunnelColoursEaseFromRingToRing)
     BackdropPhases[0] = 0;
     BackdropPhases[1] = 85;
     BackdropPhases[2] = 170;
-    TitleTunnel.ring = 0;
-    std::fill(std::begin(TitleTunnel.colour), std::end(TitleTunnel.colour), 0);
+    Title.tunnel.ring = 0;
+    std::fill(std::begin(Title.tunnel.colour), std::end(Title.tunnel.colour), 0);
 
     Frames(1);
-    EXPECT_EQ(std::vector<int>(std::begin(TitleTunnel.colour), std::end(TitleTunnel.colour)),
+    EXPECT_EQ(std::vector<int>(std::begin(Title.tunnel.colour), std::end(Title.tunnel.colour)),
               (std::vector<int>{99, 180, 89}));
     Frames(2);
-    EXPECT_EQ(TitleTunnel.ring, 3);
-    EXPECT_EQ(std::vector<int>(std::begin(TitleTunnel.colour), std::end(TitleTunnel.colour)),
+    EXPECT_EQ(Title.tunnel.ring, 3);
+    EXPECT_EQ(std::vector<int>(std::begin(Title.tunnel.colour), std::end(Title.tunnel.colour)),
               (std::vector<int>{105, 190, 96}));
     // The left edge, below the hint and above the credits panel, shows only the outer ring.
     Pixel edge = GfxGrabPixmap(10, 300, 1, 1).pixels.at(0);
@@ -189,9 +189,9 @@ TEST_F(TitleTest, TunnelColoursEaseFromRingToRing)
 TEST_F(TitleTest, PanelsSlideInOverThirtyTwoFrames)
 {
     Frames(31);
-    EXPECT_EQ(TitleSlide, 31);
+    EXPECT_EQ(Title.slide, 31);
     Frames(5);
-    EXPECT_EQ(TitleSlide, 32);
+    EXPECT_EQ(Title.slide, 32);
     EXPECT_EQ(runsStarted, 0);
     EXPECT_EQ(PlayState, 0);
 }
@@ -205,10 +205,10 @@ TEST_F(TitleTest, HeldStartControlStartsARunOnTheNextFrame)
     Frames(1);
     EXPECT_EQ(runsStarted, 1);
     EXPECT_EQ(PlayState, 0);
-    EXPECT_EQ(TitleSlide, 0);     // everything slides in again after a run
+    EXPECT_EQ(Title.slide, 0);     // everything slides in again after a run
     EXPECT_EQ(ScoreList.size(), 1u);
     Frames(1);
-    EXPECT_EQ(TitleSlide, 1);
+    EXPECT_EQ(Title.slide, 1);
 }
 
 // The table's pruning runs with every title frame, and the file follows it.
@@ -254,14 +254,14 @@ TEST_F(TitleTest, ControlHeldFromTheRunMustBeReleasedFirst)
     keys = [](int) { TestKeyDown(KeyZ); };   // held through the whole run and after it
     Frames(2);
     EXPECT_EQ(runsStarted, 1);
-    EXPECT_EQ(TitleStartLatch, 1);
+    EXPECT_EQ(Title.startLatch, 1);
     Frames(10);
     EXPECT_EQ(runsStarted, 1);
 
     keys = nullptr;
     TestKeyUp(KeyZ);
     Frames(1);
-    EXPECT_EQ(TitleStartLatch, 0);
+    EXPECT_EQ(Title.startLatch, 0);
     TestKeyDown(KeyZ);
     Frames(2);
     EXPECT_EQ(runsStarted, 2);
@@ -278,21 +278,21 @@ TEST_F(TitleTest, EscapeHeldFromTheRunMustBeReleasedBeforeLeaving)
     Frames(2);
     ASSERT_EQ(runsStarted, 1);
     TestKeyUp(KeyZ);
-    EXPECT_EQ(TitleEscapeLatch, 1);
+    EXPECT_EQ(Title.escapeLatch, 1);
     EXPECT_EQ(Frames(5), 0);
 
     keys = nullptr;
     TestKeyUp(KeyEscape);
     EXPECT_EQ(Frames(1), 0);
     TestKeyDown(KeyEscape);
-    EXPECT_EQ(TitleScreenFrame(), 1);
+    EXPECT_EQ(TitleScreenFrame(Title), 1);
 }
 
 TEST_F(TitleTest, EscapeLeavesAtOnceWithoutARun)
 {
     Frames(3);
     TestKeyDown(KeyEscape);
-    EXPECT_EQ(TitleScreenFrame(), 1);
+    EXPECT_EQ(TitleScreenFrame(Title), 1);
 }
 
 TEST_F(TitleTest, TitleMusicPlaysOncePerVisit)

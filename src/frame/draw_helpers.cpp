@@ -24,6 +24,8 @@ void ResetDrawBudget()
 namespace {
 
 constexpr int ResetCountKinds = 10;   // kinds 1..10 restart each frame; no higher kind is used
+constexpr int OutlineWidth = 3;         // how far the dark rim of an outlined text reaches
+constexpr float OutlineAlpha = 0.85f;
 
 // On a slow system every second frame is never presented, so counted draws skip it entirely.
 bool SkippedFrame()
@@ -106,6 +108,20 @@ void DrawTextAligned(int x, int y, const std::string& text, int alignX, int alig
         y -= h;
     }
     GfxDrawText(text, static_cast<float>(x), static_cast<float>(y));
+}
+
+void DrawOutlined(const std::function<void(int dx, int dy)>& drawText)
+{
+    int r, g, b;
+    GfxGetColor(r, g, b);
+    const float alpha = GfxGetAlpha();
+    SetDrawColour(0, 0, 0, OutlineAlpha);
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            if (dx != 0 || dy != 0)
+                drawText(dx * OutlineWidth, dy * OutlineWidth);
+    SetDrawColour(static_cast<float>(r), static_cast<float>(g), static_cast<float>(b), alpha);
+    drawText(0, 0);
 }
 
 void DrawCountedImage(int image, int x, int y, int frame, int kind)

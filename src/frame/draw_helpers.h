@@ -1,5 +1,6 @@
 // draw_helpers.h -- the drawing conventions every screen follows, and the per-frame sprite budget
 #pragma once
+#include <functional>
 #include <string>
 
 // ---- Budget --------------------------------------------------------------------
@@ -18,6 +19,9 @@ void SetDrawColour(float r, float g, float b, float a = AlphaUnchanged);
 void SetDrawScale(float sx, float sy = ScaleSameAsX);
 void SetDrawRotation(float degrees);
 void DrawTextAligned(int x, int y, const std::string& text, int alignX, int alignY);
+// A text in a dark rim that keeps it readable on any background: drawText(dx, dy) draws the text moved
+// by (dx, dy) virtual units; it is drawn around its place in black first, then in place in the colour set.
+void DrawOutlined(const std::function<void(int dx, int dy)>& drawText);
 void DrawCountedImage(int image, int x, int y, int frame, int kind);
 void DrawGlowImage(int image, int x, int y, int frame, int glowImage, float glowScale, float glowAlpha);
 float ClampReal(float v, float lo, float hi);

@@ -43,7 +43,7 @@ void DrawTestFrame(int count, int scale)
         int y = SysRandInt(1, h);
         GfxDrawImage(IconsImageSharp, static_cast<float>(x), static_cast<float>(y), 0);
     }
-    FinishFrame(250, 0, 0);
+    FinishFrame(0);
 }
 
 }  // namespace

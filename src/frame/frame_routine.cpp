@@ -345,7 +345,7 @@ void DoFarewellPendingWork()
     }
 }
 
-int FinishFrame(int rate, int reserved, int showPointer)
+int FinishFrame(int showPointer)
 {
     ReadSettingsKey();
     if (FramePhase == 1)

@@ -28,7 +28,7 @@ struct FrameCost {
     double drawMs = 0;
 };
 extern FrameCost LastFrameCost;
-extern int TargetFrameRate;  // 60, or 30 on a slow system: what every screen passes to FinishFrame
+extern int TargetFrameRate;  // 60, or 30 on a slow system: the rate the engine test measured the limits for
 extern int PointerMode;      // 1 shows the pointer during a run; always 0 in this game
 
 void ResetFrameState();      // the start values of the frame state above
@@ -47,7 +47,8 @@ struct FrameHookTable {
 extern FrameHookTable FrameHooks;
 void CallHook(void (*hook)());   // runs the hook when the table has one: CallHook(FrameHooks.SaveSetup)
 
-int FinishFrame(int rate, int reserved, int showPointer);   // 99 when the pause menu chose Quit
+// Ends every screen's frame and paces it at 60 passes a second; showPointer 1 draws the pointer.
+int FinishFrame(int showPointer);   // 99 when the pause menu chose Quit
 void PostNotice(const std::string& text, int kind);
 int Clock();
 bool QuitRequested();          // Alt+F4 held or the window's close button (clears the close request)

@@ -182,7 +182,7 @@ int PauseMenu()
 
     while (state.result == 0) {
         PauseMenuFrame(state);
-        FinishFrame(TargetFrameRate, 0, 1);
+        FinishFrame(1);
         if (InKeyDown(KeyEscape)) state.result = state.selection == 1 ? PauseQuit : PauseContinue;
     }
 

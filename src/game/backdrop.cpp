@@ -161,7 +161,7 @@ bool UpdateRocks()
         if (GfxImagesCollide(RockImage, int(rock.x - Run.cameraX), int(rock.y - Run.cameraY), 0, rock.rot,
                              RockHitScale, RockHitScale, HeroImage, int(heroX), int(heroY), heroFrame, 0, 1, 1)) {
             hit = true;
-            PlaySoundEffect(4, 1, 1, 0);
+            PlaySoundEffect(SoundRockHit, 1, 1, 0);
         }
 
         if (rock.y - RockHalfSize - Run.cameraY > 2 * VirtualHeight)

@@ -30,4 +30,10 @@ void DriftStar(rs& star, float dx, float dy);
 void SpawnRock();
 bool UpdateRocks();                       // moves, draws and tests every rock; true when one hit the hero
 void DrawRock(const ck& rock);            // one rock where it is, as UpdateRocks draws it
-void PlaySoundEffect(int n, float rate, float volume, float pan);
+
+// The game's sound effects by their number in SoundEffects (the files 002.wav to 005.wav).
+constexpr int SoundJumpFirst = 2;   // a jump plays one of the two at random
+constexpr int SoundJumpLast = 3;
+constexpr int SoundRockHit = 4;     // a rock hit the hero
+constexpr int SoundRunEnd = 5;      // the run is over, with the end banner
+void PlaySoundEffect(int n, float rate, float volume, float pan);   // effect n on the next channel of the effects ring

@@ -36,8 +36,6 @@ constexpr int MaxWalkSpeed = 6;
 constexpr int GroundFrames = 4;            // a jump is still allowed for a few frames after leaving a ledge
 constexpr int LandingWindow = -14;         // one frame of the fastest fall, so no ledge is ever passed
 constexpr int BannerFont = 5;
-constexpr int OutlineWidth = 3;            // the score texts' dark rim, as thick as the name entry's
-constexpr float OutlineAlpha = 0.85f;
 
 constexpr int EndPauseMilliseconds = 1500;
 
@@ -204,15 +202,7 @@ void MoveHero()
 // name entry's texts have.
 void DrawOutlinedText(int x, int y, const std::string& text, int alignX, int alignY)
 {
-    int r, g, b;
-    GfxGetColor(r, g, b);
-    float alpha = GfxGetAlpha();
-    SetDrawColour(0, 0, 0, OutlineAlpha);
-    for (int dy = -1; dy <= 1; dy++)
-        for (int dx = -1; dx <= 1; dx++)
-            if (dx != 0 || dy != 0) DrawTextAligned(x + dx * OutlineWidth, y + dy * OutlineWidth, text, alignX, alignY);
-    SetDrawColour(r, g, b, alpha);
-    DrawTextAligned(x, y, text, alignX, alignY);
+    DrawOutlined([&](int dx, int dy) { DrawTextAligned(x + dx, y + dy, text, alignX, alignY); });
 }
 
 void DrawScores(int height)
@@ -276,7 +266,7 @@ void ShowRunEnd(int endCode)
 
 void PresentRunEnd(int endCode)
 {
-    PlaySoundEffect(5, 1, 1, 0);
+    PlaySoundEffect(SoundRunEnd, 1, 1, 0);
     if (MusicChannel != 0 && SndPlaying(MusicChannel)) {
         SndStop(MusicChannel);
         MusicChannel = 0;
@@ -366,13 +356,13 @@ int PlayRunFrame(bool finish)
     if (jump && Run.groundTimer > 0) {
         Run.speedY = JumpSpeed;
         Run.groundTimer = 0;
-        int sound = SysRandInt(2, 3);
+        int sound = SysRandInt(SoundJumpFirst, SoundJumpLast);
         float rate = SysRandReal(0.8f, 1.2f);
         PlaySoundEffect(sound, rate, 1, 0);
     }
 
     ReplayFrameFinishing();
-    int quit = finish && FinishFrame(TargetFrameRate, 0, PointerMode) == 99;
+    int quit = finish && FinishFrame(PointerMode) == 99;
     Run.endCode = ReplayFrameFinished(quit ? 99 : Run.endCode);
     return Run.endCode;
 }

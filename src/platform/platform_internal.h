@@ -24,6 +24,10 @@ void HeadlessCallExitHook(int code);                  // SysExit while headless:
 // SysReadTextCapped: the errno a script fails a file's open (step 0) or read (step 1) with, or 0.
 int HeadlessFileFault(const std::string& path, int step);
 
+// The game's trees (game_trees.cpp), for SysChangeDir: in the trees a folder change moves within them
+// only. True when the trees handled the change (whether or not it happened); false without trees.
+bool ChangeDirInTrees(const std::string& path);
+
 // Before any SDL subsystem starts (display.cpp): without a desktop session bus, SDL's D-Bus
 // connection would launch a bus daemon of its own (slow, it can stall start-up, and the library
 // leaks what it allocated when the machine has no machine id); tell D-Bus there is none instead.

@@ -21,17 +21,22 @@ std::vector<AtlasPage> AtlasPages;
 int RenderCurrentFont = 0;
 
 // Draw state: survives display changes, like the game's own idea of it.
-static int StateRed = 255, StateGreen = 255, StateBlue = 255;
-static float StateAlpha = 1;
-static int StateBlend = BlendAlpha;
-static float StateRotation = 0, StateCos = 1, StateSin = 0;
-static float StateScaleX = 1, StateScaleY = 1;
-static float UnitsX = 1, UnitsY = 1;    // display pixels per virtual unit
-static float OriginX = 0, OriginY = 0;  // window pixels left and above the picture (bars in full screen)
-static float StateM00 = 1, StateM01 = 0, StateM10 = 0, StateM11 = 1;  // rotation and scale, in display pixels
-static Pixel ClsColour = 0xFF000000;
-static bool AutoMidHandle = false;
-static Pixel StateColour = 0xFFFFFFFF;  // the tint every quad carries: alpha byte and colour
+namespace {
+struct DrawState {
+    int red = 255, green = 255, blue = 255;
+    float alpha = 1;
+    int blend = BlendAlpha;
+    float rotation = 0, cos = 1, sin = 0;
+    float scaleX = 1, scaleY = 1;
+    float unitsX = 1, unitsY = 1;     // display pixels per virtual unit
+    float originX = 0, originY = 0;   // window pixels left and above the picture (bars in full screen)
+    float m00 = 1, m01 = 0, m10 = 0, m11 = 1;   // rotation and scale, in display pixels
+    Pixel clsColour = 0xFF000000;
+    bool autoMidHandle = false;
+    Pixel colour = 0xFFFFFFFF;        // the tint every quad carries: alpha byte and colour
+};
+}  // namespace
+static DrawState State;
 
 // The one quad queue of the frame, cut into batches wherever texture or blend changes. Fixed arrays:
 // a quad is four plain stores, and a batch at most one per quad.
@@ -45,49 +50,49 @@ static std::vector<int> OwnTextures;  // textures of big frames, deleted with th
 
 static void UpdateStateColour()
 {
-    int a = (int)std::lround(std::clamp(StateAlpha, 0.0f, 1.0f) * 255.0f);
-    StateColour = ((Pixel)a << 24) | ((Pixel)StateRed << 16) | ((Pixel)StateGreen << 8) | (Pixel)StateBlue;
+    int a = (int)std::lround(std::clamp(State.alpha, 0.0f, 1.0f) * 255.0f);
+    State.colour = ((Pixel)a << 24) | ((Pixel)State.red << 16) | ((Pixel)State.green << 8) | (Pixel)State.blue;
 }
 
 // Draw state
 
 void GfxSetColor(int r, int g, int b)
 {
-    StateRed = std::clamp(r, 0, 255);
-    StateGreen = std::clamp(g, 0, 255);
-    StateBlue = std::clamp(b, 0, 255);
+    State.red = std::clamp(r, 0, 255);
+    State.green = std::clamp(g, 0, 255);
+    State.blue = std::clamp(b, 0, 255);
     UpdateStateColour();
 }
 
 void GfxGetColor(int& r, int& g, int& b)
 {
-    r = StateRed;
-    g = StateGreen;
-    b = StateBlue;
+    r = State.red;
+    g = State.green;
+    b = State.blue;
 }
 
 void GfxSetAlpha(float a)
 {
-    StateAlpha = std::isnan(a) ? 0.0f : std::clamp(a, 0.0f, 1.0f);
+    State.alpha = std::isnan(a) ? 0.0f : std::clamp(a, 0.0f, 1.0f);
     UpdateStateColour();
 }
 
-float GfxGetAlpha() { return StateAlpha; }
+float GfxGetAlpha() { return State.alpha; }
 
 void GfxSetBlend(int mode)
 {
-    if (mode >= BlendSolid && mode <= BlendAdditive) StateBlend = mode;
+    if (mode >= BlendSolid && mode <= BlendAdditive) State.blend = mode;
 }
 
-int GfxGetBlend() { return StateBlend; }
+int GfxGetBlend() { return State.blend; }
 
 // The placement matrix every draw starts from; changes only with rotation, scale and display size.
 static inline void UpdatePlacement()
 {
-    StateM00 = UnitsX * StateCos * StateScaleX;
-    StateM01 = -UnitsX * StateSin * StateScaleY;
-    StateM10 = UnitsY * StateSin * StateScaleX;
-    StateM11 = UnitsY * StateCos * StateScaleY;
+    State.m00 = State.unitsX * State.cos * State.scaleX;
+    State.m01 = -State.unitsX * State.sin * State.scaleY;
+    State.m10 = State.unitsY * State.sin * State.scaleX;
+    State.m11 = State.unitsY * State.cos * State.scaleY;
 }
 
 // Sine and cosine of an angle in degrees. Sprites usually turn by a new angle each, so this is on
@@ -118,34 +123,34 @@ static void SinCosDegrees(float degrees, float& sine, float& cosine)
 
 void GfxSetRotation(float degrees)
 {
-    if (degrees == StateRotation) return;
-    StateRotation = degrees;
-    SinCosDegrees(degrees, StateSin, StateCos);
+    if (degrees == State.rotation) return;
+    State.rotation = degrees;
+    SinCosDegrees(degrees, State.sin, State.cos);
     UpdatePlacement();
 }
 
-float GfxGetRotation() { return StateRotation; }
+float GfxGetRotation() { return State.rotation; }
 
 void GfxSetScale(float sx, float sy)
 {
-    StateScaleX = sx;
-    StateScaleY = sy;
+    State.scaleX = sx;
+    State.scaleY = sy;
     UpdatePlacement();
 }
 
 void GfxGetScale(float& sx, float& sy)
 {
-    sx = StateScaleX;
-    sy = StateScaleY;
+    sx = State.scaleX;
+    sy = State.scaleY;
 }
 
 void GfxSetClsColor(int r, int g, int b)
 {
-    ClsColour = 0xFF000000 | ((Pixel)std::clamp(r, 0, 255) << 16) | ((Pixel)std::clamp(g, 0, 255) << 8) |
+    State.clsColour = 0xFF000000 | ((Pixel)std::clamp(r, 0, 255) << 16) | ((Pixel)std::clamp(g, 0, 255) << 8) |
                 (Pixel)std::clamp(b, 0, 255);
 }
 
-void GfxAutoMidHandle(bool on) { AutoMidHandle = on; }
+void GfxAutoMidHandle(bool on) { State.autoMidHandle = on; }
 
 // The quad queue
 
@@ -163,8 +168,8 @@ static inline QuadVertex* NextQuad(int texture)
 {
     if (QueuedQuads >= QuadQueueSize) FlushQuads();
     if (QueuedBatches == 0 || QueueBatches[QueuedBatches - 1].texture != texture ||
-        QueueBatches[QueuedBatches - 1].blend != StateBlend)
-        QueueBatches[QueuedBatches++] = QuadBatch{texture, StateBlend, QueuedQuads, 0};
+        QueueBatches[QueuedBatches - 1].blend != State.blend)
+        QueueBatches[QueuedBatches++] = QuadBatch{texture, State.blend, QueuedQuads, 0};
     QueueBatches[QueuedBatches - 1].quadCount++;
     FrameQuads++;
     return QueueVertices + (size_t)4 * QueuedQuads++;
@@ -176,7 +181,7 @@ static void PushQuad(int texture, const float xs[4], const float ys[4], float u0
 {
     if (!RenderBack) return;
     QuadVertex* q = NextQuad(texture);
-    Pixel c = StateColour;
+    Pixel c = State.colour;
     q[0] = QuadVertex{xs[0], ys[0], u0, v0, c};
     q[1] = QuadVertex{xs[1], ys[1], u1, v0, c};
     q[2] = QuadVertex{xs[2], ys[2], u1, v1, c};
@@ -185,7 +190,8 @@ static void PushQuad(int texture, const float xs[4], const float ys[4], float u0
 
 Placement CurrentPlacement(float x, float y)
 {
-    return Placement{StateM00, StateM01, StateM10, StateM11, OriginX + UnitsX * x, OriginY + UnitsY * y};
+    return Placement{State.m00, State.m01, State.m10, State.m11, State.originX + State.unitsX * x,
+                     State.originY + State.unitsY * y};
 }
 
 static inline void PushPlacedQuad(const Placement& p, float x0, float y0, float x1, float y1,
@@ -196,7 +202,7 @@ static inline void PushPlacedQuad(const Placement& p, float x0, float y0, float 
     float ax0 = p.m00 * x0, ax1 = p.m00 * x1, bx0 = p.m01 * y0, bx1 = p.m01 * y1;
     float ay0 = p.m10 * x0, ay1 = p.m10 * x1, by0 = p.m11 * y0, by1 = p.m11 * y1;
     QuadVertex* q = NextQuad(place.texture);
-    Pixel c = StateColour;
+    Pixel c = State.colour;
     q[0] = QuadVertex{ax0 + bx0 + p.tx, ay0 + by0 + p.ty, place.u0, place.v0, c};
     q[1] = QuadVertex{ax1 + bx0 + p.tx, ay1 + by0 + p.ty, place.u1, place.v0, c};
     q[2] = QuadVertex{ax1 + bx1 + p.tx, ay1 + by1 + p.ty, place.u1, place.v1, c};
@@ -327,15 +333,15 @@ void RenderBegin(const RenderBackend* backend, int displayWidth, int displayHeig
     QueuedQuads = 0;
     QueuedBatches = 0;
     FrameQuads = LastFrameQuads = 0;
-    UnitsX = UnitsY = 1;
-    OriginX = OriginY = 0;
+    State.unitsX = State.unitsY = 1;
+    State.originX = State.originY = 0;
     UpdatePlacement();
 }
 
 void RenderSetOrigin(int x, int y)
 {
-    OriginX = (float)x;
-    OriginY = (float)y;
+    State.originX = (float)x;
+    State.originY = (float)y;
     // Nothing is drawn outside the picture: a sprite reaching past its edge never shows in the bars.
     if (RenderBack && RenderBack->SetClip) RenderBack->SetClip(x, y, RenderDisplayWidth, RenderDisplayHeight);
 }
@@ -364,8 +370,8 @@ void RenderSetVirtual(int virtualWidth, int virtualHeight)
     if (virtualWidth > 0 && virtualHeight > 0) {
         RenderVirtualWidth = virtualWidth;
         RenderVirtualHeight = virtualHeight;
-        UnitsX = (float)RenderDisplayWidth / (float)RenderVirtualWidth;
-        UnitsY = (float)RenderDisplayHeight / (float)RenderVirtualHeight;
+        State.unitsX = (float)RenderDisplayWidth / (float)RenderVirtualWidth;
+        State.unitsY = (float)RenderDisplayHeight / (float)RenderVirtualHeight;
         UpdatePlacement();
     }
 }
@@ -387,7 +393,7 @@ void RenderPutPicture(const Pixmap& picture)
     FlushQuads();
     int texture = RenderBack->CreateTexture(picture.width, picture.height, picture.pixels.data(), false);
     if (texture == 0) return;
-    const float x0 = OriginX, y0 = OriginY;
+    const float x0 = State.originX, y0 = State.originY;
     const float x1 = x0 + (float)picture.width, y1 = y0 + (float)picture.height;
     QuadVertex quad[4] = {{x0, y0, 0, 0, 0xFFFFFFFF}, {x1, y0, 1, 0, 0xFFFFFFFF}, {x1, y1, 1, 1, 0xFFFFFFFF},
                           {x0, y1, 0, 1, 0xFFFFFFFF}};
@@ -407,7 +413,7 @@ void GfxCls()
     if (!RenderBack) return;
     FlushQuads();
     if (WindowMinimised) return;
-    RenderBack->Clear(ClsColour);
+    RenderBack->Clear(State.clsColour);
 }
 
 void GfxDrawRect(float x, float y, float w, float h)
@@ -462,7 +468,7 @@ static int AddImage(ImageRecord&& record)
     for (int f = 0; f < record.frames; f++)
         PlaceInTextures(record.width, record.height, (record.flags & ImageFiltered) != 0,
                         record.pixels.data() + frameSize * f, record.places[f]);
-    if (AutoMidHandle) {
+    if (State.autoMidHandle) {
         record.handleX = record.width * 0.5f;
         record.handleY = record.height * 0.5f;
     }
@@ -657,7 +663,8 @@ Pixmap GfxGrabPixmap(int x, int y, int width, int height)
     int right = std::min(x + width, RenderDisplayWidth), bottom = std::min(y + height, RenderDisplayHeight);
     if (right <= left || bottom <= top) return out;
     std::vector<Pixel> part((size_t)(right - left) * (bottom - top));
-    RenderBack->GrabPixels(left + (int)OriginX, top + (int)OriginY, right - left, bottom - top, part.data());
+    RenderBack->GrabPixels(left + (int)State.originX, top + (int)State.originY, right - left, bottom - top,
+                           part.data());
     for (int row = top; row < bottom; row++)
         std::memcpy(&out.pixels[(size_t)(row - y) * width + (left - x)], &part[(size_t)(row - top) * (right - left)],
                     sizeof(Pixel) * (right - left));

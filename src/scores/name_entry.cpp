@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr float OutlineWidth = 3;      // the dark rim that keeps the texts readable on any ring colour
 constexpr int SideMargin = 20;
 
 // The press that ended the run (or confirmed the name) must not act again.
@@ -39,17 +38,14 @@ void AddTypedChar(int ch)
         PlayerName += static_cast<char>(ch);
 }
 
-// A text in a dark outline: the text drawn in black around its place, then in colour on top.
-void DrawOutlined(const std::string& text, float x, float y, float w, float h, int alignX, int alignY, int r, int g,
-                  int b)
+// A text in the colour given, in the dark rim that keeps it readable on any ring colour.
+void DrawOutlinedInBox(const std::string& text, float x, float y, float w, float h, int alignX, int alignY, int r,
+                       int g, int b)
 {
-    SetDrawColour(0, 0, 0, 0.85f);
-    for (int dy = -1; dy <= 1; ++dy)
-        for (int dx = -1; dx <= 1; ++dx)
-            if (dx != 0 || dy != 0)
-                DrawTextInBox(text, x + dx * OutlineWidth, y + dy * OutlineWidth, w, h, alignX, alignY);
     SetDrawColour(static_cast<float>(r), static_cast<float>(g), static_cast<float>(b), 1);
-    DrawTextInBox(text, x, y, w, h, alignX, alignY);
+    DrawOutlined([&](int dx, int dy) {
+        DrawTextInBox(text, x + static_cast<float>(dx), y + static_cast<float>(dy), w, h, alignX, alignY);
+    });
 }
 
 }  // namespace
@@ -72,9 +68,9 @@ bool NameEntryFrame(NameEntryState& state)
     const float width = static_cast<float>(W - 2 * SideMargin), left = static_cast<float>(SideMargin);
     const float middle = static_cast<float>(H / 2);
     GfxSetFont(FontTable[7]);
-    DrawOutlined("Score: " + std::to_string(NameEntryScore), left, middle - 210, width, 44, 1, 1, 255, 255, 255);
+    DrawOutlinedInBox("Score: " + std::to_string(NameEntryScore), left, middle - 210, width, 44, 1, 1, 255, 255, 255);
     GfxSetFont(FontTable[6]);
-    DrawOutlined("Enter Your Name", left, middle - 140, width, 80, 1, 1, 0, 255, 0);
+    DrawOutlinedInBox("Enter Your Name", left, middle - 140, width, 80, 1, 1, 0, 255, 0);
 
     // The name without the cursor is what is centred; a name too long for the window shrinks.
     GfxSetFont(FontTable[5]);
@@ -84,10 +80,10 @@ bool NameEntryFrame(NameEntryState& state)
     const float scale = TextScaleInBox(PlayerName + "_", width, NameHeight);
     const float nameLeft = static_cast<float>(W) / 2 - static_cast<float>(GfxTextWidth(PlayerName)) * scale / 2;
     const float nameWidth = std::max(1.0f, static_cast<float>(W - SideMargin) - nameLeft);
-    DrawOutlined(shown, nameLeft, middle - NameHeight / 2, nameWidth, NameHeight, 0, 1, 0, 255, 0);
+    DrawOutlinedInBox(shown, nameLeft, middle - NameHeight / 2, nameWidth, NameHeight, 0, 1, 0, 255, 0);
 
     GfxSetFont(FontTable[7]);
-    DrawOutlined("Press Return to confirm", left, middle + 90, width, 44, 1, 1, 255, 255, 255);
+    DrawOutlinedInBox("Press Return to confirm", left, middle + 90, width, 44, 1, 1, 255, 255, 255);
 
     // A pad's A, B or Start confirms too, so a run played with a pad alone ends with its last name.
     bool confirmed = InKeyHit(KeyReturn) > 0 || InMouseDown(1) || InKeyDown(KeyEscape) || PadMenuButtonsDown();
@@ -105,7 +101,7 @@ void EnterName()
     bool confirmed = false;
     while (!confirmed) {
         confirmed = NameEntryFrame(state);
-        FinishFrame(TargetFrameRate, 0, 1);
+        FinishFrame(1);
     }
     SysSeedRandom(Clock());
     WaitForRelease();

@@ -24,13 +24,7 @@
 #include "shell/farewell.h"
 #include "util/settings.h"
 
-std::string CreditLines[CreditLineCount];
-int CreditCount = 1;
-TunnelState TitleTunnel;
-int TitleSlide = 0;
-int TitleStartHeld = 0;
-int TitleStartLatch = 0;
-int TitleEscapeLatch = 0;
+TitleState Title;
 
 namespace {
 
@@ -65,46 +59,46 @@ int AnyStartControlDown()
     return 0;
 }
 
-void AddCredit(const std::string& line)
+void AddCredit(TitleState& state, const std::string& line)
 {
-    if (CreditCount < CreditLineCount) {
-        CreditLines[CreditCount] = line;
-        CreditCount++;
+    if (state.creditCount < CreditLineCount) {
+        state.creditLines[state.creditCount] = line;
+        state.creditCount++;
     }
 }
 
-void FillCredits()
+void FillCredits(TitleState& state)
 {
-    for (std::string& line : CreditLines) {
+    for (std::string& line : state.creditLines) {
         line.clear();
     }
-    CreditCount = 1;
-    AddCredit("A Game by Tobrisk");
-    AddCredit("velmont.example | tobrisk.example");
-    AddCredit("");
-    AddCredit("Game");
-    AddCredit("Made with Corvane");
-    AddCredit("using Tobrisk's Framework");
-    AddCredit("");
-    AddCredit("Graphics");
-    AddCredit("Font : SVBasicManual by DejaVu");
-    AddCredit("Font : Blue Highway by Dharma Type");
-    AddCredit("Font : Acknowledge TT by Fontworks");
-    AddCredit("All other graphics by Tobrisk");
-    AddCredit("");
-    AddCredit("Sound");
-    AddCredit("Title Music by Tobrisk");
-    AddCredit("Sound Effects by Tobrisk");
+    state.creditCount = 1;
+    AddCredit(state, "A Game by Tobrisk");
+    AddCredit(state, "velmont.example | tobrisk.example");
+    AddCredit(state, "");
+    AddCredit(state, "Game");
+    AddCredit(state, "Made with Corvane");
+    AddCredit(state, "using Tobrisk's Framework");
+    AddCredit(state, "");
+    AddCredit(state, "Graphics");
+    AddCredit(state, "Font : SVBasicManual by DejaVu");
+    AddCredit(state, "Font : Blue Highway by Dharma Type");
+    AddCredit(state, "Font : Acknowledge TT by Fontworks");
+    AddCredit(state, "All other graphics by Tobrisk");
+    AddCredit(state, "");
+    AddCredit(state, "Sound");
+    AddCredit(state, "Title Music by Tobrisk");
+    AddCredit(state, "Sound Effects by Tobrisk");
 }
 
-void DrawCredits(int h)
+void DrawCredits(const TitleState& state, int h)
 {
     int panelWidth = 416, step = 13;
     if (DisplayWidth >= 900) {
         panelWidth = 320;
         step = 10;
     }
-    int hidden = panelWidth - TitleSlide * step;   // how far the panel still sits off to the left
+    int hidden = panelWidth - state.slide * step;   // how far the panel still sits off to the left
     SetDrawColour(0, 0, 0, 0.6f);
     GfxDrawRect(static_cast<float>(10 - hidden), static_cast<float>(h - 430), static_cast<float>(panelWidth), 422.0f);
 
@@ -112,8 +106,8 @@ void DrawCredits(int h)
     GfxSetFont(FontTable[3]);
     // A line too wide for the panel shrinks rather than spill over its edge.
     const float left = static_cast<float>(10 + PanelMargin - hidden), width = static_cast<float>(panelWidth - 2 * PanelMargin);
-    for (int i = 1; i <= CreditCount && i < CreditLineCount; ++i)
-        DrawTextInBox(CreditLines[i], left, static_cast<float>(h - 428 + (i - 1) * CreditLineHeight), width,
+    for (int i = 1; i <= state.creditCount && i < CreditLineCount; ++i)
+        DrawTextInBox(state.creditLines[i], left, static_cast<float>(h - 428 + (i - 1) * CreditLineHeight), width,
                       CreditLineHeight, 1, 0);
 
     // At the default window size the hint blinks yellow and white. The debug overlay takes the
@@ -149,7 +143,7 @@ void DrawStartPrompt(int w, int h, int rise)
                   static_cast<float>(2 * half), ControlsHeight, 1, 0);
 }
 
-void PlayOneRun(int w, int h)
+void PlayOneRun(TitleState& state, int w, int h)
 {
     if (MusicChannel != 0 && SndPlaying(MusicChannel)) {
         SndStop(MusicChannel);
@@ -160,33 +154,31 @@ void PlayOneRun(int w, int h)
     PlayRun();
     PlayState = 0;
     // Whatever was held when the run ended must be let go before it acts here.
-    TitleEscapeLatch = 1;
-    TitleStartLatch = 1;
-    TitleSlide = 0;
+    state.escapeLatch = 1;
+    state.startLatch = 1;
+    state.slide = 0;
     ScoreTableScroll = 0;
     ScoreTableSelection = 0;
 }
 
 // Watches the run whose details show; the title comes back with its chart as it was.
-void WatchShownRun()
+void WatchShownRun(TitleState& state)
 {
     Scores record = *ScoreTableShown;
     if (MusicChannel != 0 && SndPlaying(MusicChannel))
         SndStop(MusicChannel);
     MusicChannel = 0;
     WatchReplayOf(record);
-    TitleEscapeLatch = 1;
-    TitleStartLatch = 1;
+    state.escapeLatch = 1;
+    state.startLatch = 1;
 }
 
 }  // namespace
 
 void ResetTitleState()
 {
-    FillCredits();
-    TitleTunnel = TunnelState{};
-    TitleSlide = 0;
-    TitleStartHeld = TitleStartLatch = TitleEscapeLatch = 0;
+    Title = TitleState{};
+    FillCredits(Title);
 }
 
 // Player 1's first action button normally; when that slot was cleared, the first start control that
@@ -224,59 +216,60 @@ std::string RunControlsText()
     return text + "Pause: Escape";
 }
 
-int TitleScreenFrame()
+int TitleScreenFrame(TitleState& state)
 {
     int w = VirtualWidth, h = VirtualHeight;
     BeginFrame(1);
     ResetDrawState();
 
-    DrawTunnel(TitleTunnel, w, h);
+    DrawTunnel(state.tunnel, w, h);
 
     ResetDrawState();
-    if (TitleSlide < SlideFrames)
-        ++TitleSlide;
+    if (state.slide < SlideFrames)
+        ++state.slide;
 
     // The logo lies under the panels, so the thank-you lines and a run's details stay readable
     // where its ends reach them.
     SetDrawScale(1.4f);
-    GfxDrawImage(GameLogoImage, static_cast<float>(w / 2), static_cast<float>((h / 2 - 160) - (800 - TitleSlide * 25)), 0);
+    GfxDrawImage(GameLogoImage, static_cast<float>(w / 2),
+                 static_cast<float>((h / 2 - 160) - (800 - state.slide * 25)), 0);
     ResetDrawState();
 
-    DrawCredits(h);
+    DrawCredits(state, h);
 
     PruneScoreList(CurrentGameMode, CurrentLevel, CurrentGameFlags);
-    DrawScoreTable(TitleSlide * 10, CurrentGameMode, CurrentLevel, CurrentGameFlags);
+    DrawScoreTable(state.slide * 10, CurrentGameMode, CurrentLevel, CurrentGameFlags);
 
     // The title track plays once per visit; MusicChannel keeps its handle after the track ends.
     if (MusicChannel == 0)
         StartMusicTrack(TitleMusic);
 
-    DrawStartPrompt(w, h, 800 - TitleSlide * 25);   // the prompt rises from 800 units below
+    DrawStartPrompt(w, h, 800 - state.slide * 25);   // the prompt rises from 800 units below
 
     // The poll of the previous frame decides, so a run starts the frame after a control is seen.
-    if (TitleStartHeld == 1 && TitleStartLatch == 0 && SettingsPanelOffset < -250)
-        PlayOneRun(w, h);
+    if (state.startHeld == 1 && state.startLatch == 0 && SettingsPanelOffset < -250)
+        PlayOneRun(state, w, h);
 
     if (InKeyHit(WatchReplayKey) > 0 && ScoreTableShown != nullptr && HasReplay(*ScoreTableShown) &&
         SettingsPanelOffset < -250)
-        WatchShownRun();
+        WatchShownRun(state);
 
-    TitleStartHeld = AnyStartControlDown();
-    if (TitleStartHeld == 0)
-        TitleStartLatch = 0;
+    state.startHeld = AnyStartControlDown();
+    if (state.startHeld == 0)
+        state.startLatch = 0;
 
     CurrentGameMode = 0;
-    FinishFrame(TargetFrameRate, 1, 1);
+    FinishFrame(1);
 
     bool escapeHeld = InKeyDown(KeyEscape);
     if (!escapeHeld)
-        TitleEscapeLatch = 0;
-    return TitleEscapeLatch == 0 && escapeHeld ? 1 : 0;
+        state.escapeLatch = 0;
+    return state.escapeLatch == 0 && escapeHeld ? 1 : 0;
 }
 
 void TitleScreen()
 {
-    while (!TitleScreenFrame()) {
+    while (!TitleScreenFrame(Title)) {
     }
     Farewell();
 }

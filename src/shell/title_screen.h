@@ -6,16 +6,23 @@
 
 // ---- Title state -------------------------------------------------------------------
 constexpr int CreditLineCount = 100;
-extern std::string CreditLines[CreditLineCount];  // from 1
-extern int CreditCount;                            // next free entry
-extern TunnelState TitleTunnel;     // the tunnel behind the screen
-extern int TitleSlide;              // 0..32, drives every slide-in; 0 again after each run
-extern int TitleStartHeld;          // a start control of any player was held at the end of the last frame
-extern int TitleStartLatch;         // after a run: blocks a start until every start control is released
-extern int TitleEscapeLatch;        // after a run: blocks leaving until Escape is released
 
-void ResetTitleState();            // the start values of the title state, the credits filled in
-std::string RunControlsText();      // "Walk: Left / Right    Jump: Up    Pause: Escape" by player 1's bindings
-std::string StartPromptText();      // "Press Start (<input>) To Begin" for the first bound start control
-int TitleScreenFrame();             // one frame of the title screen (may play a whole run); 1 to leave
-[[noreturn]] void TitleScreen();    // the loop around TitleScreenFrame; leaves through Farewell
+// What the title carries from frame to frame: its credits, tunnel, slide-in and the latches a run
+// leaves behind.
+struct TitleState {
+    std::string creditLines[CreditLineCount];   // from 1
+    int creditCount = 1;      // next free entry
+    TunnelState tunnel;       // the tunnel behind the screen
+    int slide = 0;            // 0..32, drives every slide-in; 0 again after each run
+    int startHeld = 0;        // a start control of any player was held at the end of the last frame
+    int startLatch = 0;       // after a run: blocks a start until every start control is released
+    int escapeLatch = 0;      // after a run: blocks leaving until Escape is released
+};
+
+extern TitleState Title;      // the title's state, kept between its visits
+
+void ResetTitleState();                    // the start values of Title, the credits filled in
+std::string RunControlsText();             // "Walk: Left / Right    Jump: Up    Pause: Escape" by player 1's bindings
+std::string StartPromptText();             // "Press Start (<input>) To Begin" for the first bound start control
+int TitleScreenFrame(TitleState& state);   // one frame of the title screen (may play a whole run); 1 to leave
+[[noreturn]] void TitleScreen();           // the loop around TitleScreenFrame on Title; leaves through Farewell
