@@ -296,14 +296,20 @@ TEST_F(SaveKillCheck, TheMoveToTheArchiveSurvivesKills)
         stampsIn(ScoreArchiveName, runs);
         replaysIn(ReplayFolder, replays);
         replaysIn(ReplayArchiveFolder, replays);
-        std::string fault;
+        int runsTwice = 0, runsLost = 0, replaysTwice = 0, replaysLost = 0;
         for (int n = 0; n < OlderRuns + ChartRuns; ++n) {
             const int64_t stamp = MakeRecord(n).Timestamp;
-            if (runs[stamp] != 1)
-                fault += " run " + std::to_string(n) + " is kept " + std::to_string(runs[stamp]) + " times;";
-            if (n >= OlderRuns && replays[stamp] != 1)
-                fault += " replay " + std::to_string(n) + " is kept " + std::to_string(replays[stamp]) + " times;";
+            runsTwice += runs[stamp] > 1;
+            runsLost += runs[stamp] == 0;
+            if (n >= OlderRuns) {
+                replaysTwice += replays[stamp] > 1;
+                replaysLost += replays[stamp] == 0;
+            }
         }
+        std::string fault;
+        if (runsTwice + runsLost + replaysTwice + replaysLost > 0)
+            fault += " " + std::to_string(runsTwice) + " runs kept twice, " + std::to_string(runsLost) + " lost, " +
+                     std::to_string(replaysTwice) + " replays kept twice, " + std::to_string(replaysLost) + " lost;";
         if (runs.size() != size_t(OlderRuns + ChartRuns) || ScoreList.size() != size_t(ChartKeptRuns))
             fault += " " + std::to_string(runs.size()) + " runs in the files, " + std::to_string(ScoreList.size()) +
                      " in the chart;";
