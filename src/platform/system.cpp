@@ -10,6 +10,7 @@
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -1088,25 +1089,56 @@ static std::string WrappedForBox(const std::string& message)
 }
 
 // While the message box waits for its OK, a logout or Ctrl+C must still end the program: nothing is
-// left to save, so it ends on the spot.
+// left to save, so it ends on the spot, and takes the box along. The box is shown by a process of its
+// own group (SDL shows it from a child of its own, which the group holds too).
+static volatile pid_t BoxProcess = 0;
+
 static void ExitOnSignal(int)
 {
+    if (BoxProcess > 0)
+        kill(-BoxProcess, SIGKILL);
     _exit(1);
+}
+
+static void ShowFatalBox(const std::string& title, const std::string& message)
+{
+    struct sigaction action = {};
+    action.sa_handler = ExitOnSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+    sigset_t quitSignals, before;
+    sigemptyset(&quitSignals);
+    sigaddset(&quitSignals, SIGTERM);
+    sigaddset(&quitSignals, SIGINT);
+    sigprocmask(SIG_BLOCK, &quitSignals, &before);
+    pid_t box = fork();
+    if (box == 0) {
+        setpgid(0, 0);
+        sigprocmask(SIG_SETMASK, &before, nullptr);
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), nullptr);
+        _exit(0);
+    }
+    if (box > 0) {
+        setpgid(box, box);
+        BoxProcess = box;
+    }
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+    if (box < 0) {
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), nullptr);
+        return;
+    }
+    while (waitpid(box, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    BoxProcess = 0;
 }
 
 void SysFatal(const std::string& title, const std::string& message)
 {
     fprintf(stderr, "%s: %s\n", title.c_str(), message.c_str());
     fflush(stderr);
-    if (!PlatformIsHeadless) {
-        struct sigaction action = {};
-        action.sa_handler = ExitOnSignal;
-        sigemptyset(&action.sa_mask);
-        sigaction(SIGTERM, &action, nullptr);
-        sigaction(SIGINT, &action, nullptr);
-    }
     if (!PlatformIsHeadless && (getenv("DISPLAY") || getenv("WAYLAND_DISPLAY")))
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), WrappedForBox(message).c_str(), nullptr);
+        ShowFatalBox(title, WrappedForBox(message));
     SysExit(1);
 }
 
