@@ -48,7 +48,7 @@ bool LoadPlayerFile(PlayerFile& file, std::string& text, std::vector<std::string
         return false;
     std::vector<std::string> found;
     bool usable = false;
-    auto setAside = [&](const std::string& why) {
+    auto damaged = [&](const std::string& why) {
         if (inGameFolder)
             found.push_back(file.name + " in the game's folder " + why);
         else
@@ -62,7 +62,7 @@ bool LoadPlayerFile(PlayerFile& file, std::string& text, std::vector<std::string
         file.blockedReason = "is a folder";
         found.push_back(file.name + " is a folder: it is not saved this session");
     } else if (!read.readable) {
-        setAside("could not be read (" + read.reason + ")");
+        damaged("could not be read (" + read.reason + ")");
     } else {
         usable = true;
         text = std::move(read.text);
@@ -77,9 +77,9 @@ bool LoadPlayerFile(PlayerFile& file, std::string& text, std::vector<std::string
             }
         }
         if (read.oversized)
-            setAside("is over " + SizeText(file.cap) + ", only its start was read");
+            damaged("is over " + SizeText(file.cap) + ", only its start was read");
         else if (tooLong)
-            setAside("has over " + std::to_string(file.lineCap) + " lines, only the first were read");
+            damaged("has over " + std::to_string(file.lineCap) + " lines, only the first were read");
     }
     // Saves blocked for the same reason as before were reported then.
     if (!(file.savesBlocked && file.blockedReason == blockedBefore))
