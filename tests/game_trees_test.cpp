@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,10 +13,12 @@
 #include "platform/system.h"
 #include "scores/score_file.h"
 #include "util/debug_log.h"
+#include "shell/setup_file.h"
 #include "shell/signals.h"
 #include "shell/startup.h"
 #include "test_support.h"
 #include "util/game_identity.h"
+#include "util/settings.h"
 
 namespace fs = std::filesystem;
 
@@ -133,6 +136,37 @@ TEST_F(GameTreesTest, ThePlayersTreeIsReadFirstAndTakesEveryWrite)
 
     // Absolute paths are the caller's own business.
     EXPECT_EQ(SysReadPath(root + "/x.txt"), root + "/x.txt");
+}
+
+// A game folder that can no longer be written sends the player's files to their own folder: on that
+// first start the runs and settings the game folder holds are read, and the saves keep them there.
+TEST_F(GameTreesTest, ThePlayersFolderStartsWithTheGameFoldersRunsAndSettings)
+{
+    UseTrees(user);
+    CreateTables();
+    OpenDebugLog();
+    LoadSetup();
+    EXPECT_EQ(EngineSettings[SettingWidth], 1024);
+    EnterGameFolder();
+    ScoreList.clear();
+    LoadScores();
+    ASSERT_EQ(ScoreList.size(), 1u);
+    EXPECT_EQ(ScoreList.front().Name, "Data");
+
+    Scores run;
+    run.Score = 5;
+    run.Name = "New";
+    run.Timestamp = 9;
+    AddScoreRecord(run);
+    SaveSetup();
+    std::vector<std::string> lines;
+    ASSERT_TRUE(SysReadLines(user + "/252/scores.dat", lines));
+    EXPECT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[2], "1|Data|0|0|0|0|0|0");
+    ASSERT_TRUE(SysReadLines(user + "/Setup.ini", lines));
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Width=1024"), lines.end());
+    EXPECT_EQ(FirstLine(data + "/252/scores.dat"), "1|Data|0|0|0|0|0|0");
+    CloseDebugLog();
 }
 
 TEST_F(GameTreesTest, FindingTheTrees)

@@ -288,7 +288,7 @@ TEST_F(PlayerFilesTest, HostileScoreFilesAreReadOnlyUpToTheirCaps)
 }
 
 // One lock per player's folder: a second taker is turned away while the first holds it; a folder where
-// no lock file can be made gives none.
+// no lock file can be made gives none, and neither does a folder in the lock file's place.
 TEST(PlayerFolderLock, ASecondTakerIsTurnedAway)
 {
     UseHeadlessPlatform();
@@ -297,4 +297,25 @@ TEST(PlayerFolderLock, ASecondTakerIsTurnedAway)
     EXPECT_EQ(SysLockFile(path), SysLockResult::Locked);
     EXPECT_EQ(SysLockFile(path), SysLockResult::Busy);
     EXPECT_EQ(SysLockFile(folder + "/no/such/folder/running.lock"), SysLockResult::Unavailable);
+    fs::create_directory(folder + "/taken");
+    std::string reason;
+    EXPECT_EQ(SysLockFile(folder + "/taken", &reason), SysLockResult::Unavailable);
+    EXPECT_EQ(reason, "it is a folder");
+}
+
+// A lock that cannot be taken keeps no second copy out: the game does not start, and says why.
+TEST(PlayerFolderLock, ALockThatCannotBeTakenStopsTheStart)
+{
+    UseHeadlessPlatform();
+    const std::string folder = MakeScratchDir("player_folder_lock_folder");
+    fs::create_directory(folder + "/" + LockFileName);
+    SysChangeDir(folder);
+    int code = -1;
+    try {
+        LockPlayerFolder();
+    } catch (const ProgramExit& exit) {
+        code = exit.code;
+    }
+    EXPECT_EQ(code, 1);
+    EXPECT_TRUE(fs::is_directory(folder + "/" + LockFileName));
 }

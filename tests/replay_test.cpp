@@ -1,5 +1,6 @@
 // replay_test.cpp -- runs recorded through the real game loop and played back: the same run, frame for
 // frame, whatever happened around it; the replay file, its checks and its place beside scores.dat
+#include <cerrno>
 #include <functional>
 
 #include "frame/frame_routine.h"
@@ -415,6 +416,27 @@ TEST_F(Replay, FilesBesideTheScoresFollowTheirRecords)
     EXPECT_NE(NoticeList.back().txt.find("cannot be played: the replay is damaged"), std::string::npos)
         << NoticeList.back().txt;
     EXPECT_FALSE(PlaybackActive());
+}
+
+// The chart asks whose a replay is for every run it shows: only the start of the file, which says so,
+// is read. Here every read of the file after the first fails.
+TEST_F(Replay, TheOwnerOfAReplayIsKnownFromItsStart)
+{
+    Scores record;
+    record.Timestamp = 7000;
+    record.Score = 33;
+    ReplayRecord replay;
+    for (int i = 0; i < 200000; i++)
+        AppendControls(replay, static_cast<uint8_t>(i % 2));   // some 400 kB
+    std::string problem;
+    ASSERT_TRUE(SaveReplayFor(record, replay, problem)) << problem;
+    int reads = 0;
+    TestSetFileFault([&](const std::string& path, int step) {
+        return path.find("7000.rpl") != std::string::npos && step == 1 && ++reads > 1 ? EIO : 0;
+    });
+    const std::string found = ReplayPathFor(record);
+    TestSetFileFault(nullptr);
+    EXPECT_EQ(found, "replays/7000.rpl");
 }
 
 }  // namespace

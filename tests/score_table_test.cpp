@@ -1,6 +1,11 @@
 // score_table_test.cpp -- ranking, pruning, selection, scrolling and the panels of the score table
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -11,10 +16,13 @@
 #include "platform/input.h"
 #include "platform/render.h"
 #include "platform/system.h"
+#include "scores/replay_file.h"
 #include "scores/score_file.h"
 #include "scores/score_table.h"
 #include "shell/display_setup.h"
 #include "test_support.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -186,6 +194,143 @@ TEST_F(ScoreTableTest, RunsStayWhenTheArchiveCannotTakeThem)
     EXPECT_EQ(ScoreList.size(), 60u);
     ASSERT_EQ(NoticeList.size(), 1u);
     EXPECT_NE(NoticeList[0].txt.find(ScoreArchiveName), std::string::npos);
+}
+
+std::string FileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void PutBytes(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// A move cut short (by a kill, or a power cut) left the archive with all, part or none of the runs it
+// was adding, and a replay in both folders: the next move of the same runs finishes it. The archive and
+// scores.dat end as an uncut move leaves them, and the replay is in one folder.
+TEST_F(ScoreTableTest, AMoveCutShortIsFinishedNotRepeated)
+{
+    const std::string oldArchive = "1|Older|0|5|0|0|0|0\r\n0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0\r\n";
+    for (int age = 0; age < 56; ++age)
+        AddRun(60 - age, age);   // the newest the best: the six oldest go
+    ScoreList.back().Name = " Spaced  ";   // read back trimmed: the same run must make the same bytes
+    ReplayRecord replay;
+    AppendControls(replay, 0);
+    std::string problem;
+    for (const Scores& record : ScoreList)
+        ASSERT_TRUE(SaveReplayFor(record, replay, problem)) << problem;
+    ASSERT_TRUE(SaveScores());
+    const std::string scoresBefore = FileBytes("scores.dat");
+    const std::string oldestReplay = "replays/" + std::to_string(1000000 - 55) + ".rpl";
+    const std::string replayBytes = FileBytes(oldestReplay);
+    fs::copy("replays", "replays-before");
+
+    // The move as it goes uncut.
+    PutBytes(ScoreArchiveName, oldArchive);
+    PruneScoreList(0, 0, 0);
+    const std::string archiveAfter = FileBytes(ScoreArchiveName), scoresAfter = FileBytes("scores.dat");
+    ASSERT_EQ(archiveAfter.compare(0, oldArchive.size(), oldArchive), 0);
+    const std::string added = archiveAfter.substr(oldArchive.size());
+    ASSERT_FALSE(added.empty());
+
+    const size_t firstLine = added.find('\n') + 1;
+    const size_t cuts[] = {added.size(), firstLine, firstLine - 1, 7, 1, 0};
+    for (size_t cut : cuts) {
+        SCOPED_TRACE("archive holds " + std::to_string(cut) + " of " + std::to_string(added.size()) + " bytes");
+        fs::remove_all("replays");
+        fs::remove_all("replays-archive");
+        fs::copy("replays-before", "replays");
+        fs::create_directories("replays-archive");
+        PutBytes(ScoreArchiveName, oldArchive + added.substr(0, cut));
+        PutBytes("scores.dat", scoresBefore);
+        PutBytes("replays-archive/" + std::to_string(1000000 - 55) + ".rpl", replayBytes);
+
+        ScoreList.clear();
+        LoadScores();
+        PruneScoreList(0, 0, 0);
+        EXPECT_EQ(FileBytes(ScoreArchiveName), archiveAfter);
+        EXPECT_EQ(FileBytes("scores.dat"), scoresAfter);
+        EXPECT_FALSE(fs::exists(oldestReplay));
+        size_t archivedReplays = 0;
+        for (const auto& entry : fs::directory_iterator("replays-archive"))
+            archivedReplays += entry.path().extension() == ".rpl";
+        EXPECT_EQ(archivedReplays, 6u);
+    }
+}
+
+// The archive only grows: its bytes stay as they were, whatever their line ends, and a link to it keeps
+// pointing at the file that grows.
+TEST_F(ScoreTableTest, TheArchiveKeepsItsBytesAndGrowsAtItsEnd)
+{
+    struct Case {
+        const char* label;
+        std::string bytes;
+        bool link;
+    } cases[] = {
+        {"line feeds only and a lone carriage return", "1|Old\rer|0|5|0|0|0|0\n0|0\n", false},
+        {"a last line without its end", "1|Older|0|5|0|0|0|0\r\n0|0", false},
+        {"through a link", "1|Older|0|5|0|0|0|0\n0|0\n", true},
+        {"a dangling link", "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        fs::remove_all(dir);
+        fs::create_directories(dir + "/elsewhere");
+        SysChangeDir(dir);
+        ScoreList.clear();
+        for (int age = 0; age < 52; ++age)
+            AddRun(60 - age, age);
+        const std::string file = c.link ? dir + "/elsewhere/archive.dat" : dir + "/" + ScoreArchiveName;
+        if (c.link)
+            fs::create_symlink("elsewhere/archive.dat", ScoreArchiveName);
+        if (!c.bytes.empty())
+            PutBytes(file, c.bytes);
+        PruneScoreList(0, 0, 0);
+        ASSERT_EQ(ScoreList.size(), 50u);
+        EXPECT_EQ(fs::is_symlink(ScoreArchiveName), c.link);
+        const std::string now = FileBytes(file);
+        EXPECT_EQ(now.compare(0, c.bytes.size(), c.bytes), 0) << now;
+        // The two runs that went follow as whole records.
+        std::vector<std::string> lines;
+        SysForEachLine(now.substr(c.bytes.size()), [&](const std::string& line) {
+            if (!line.empty())
+                lines.push_back(line);
+            return true;
+        });
+        ASSERT_EQ(lines.size(), 4u) << now;
+        Scores first;
+        ReadScoreLine1(lines[0], first);
+        EXPECT_EQ(first.Name, "Run50");
+    }
+}
+
+// What killed writes left beside the archive and in both replay folders goes at the next start; a
+// writer still running keeps its file.
+TEST_F(ScoreTableTest, LeftoversOfKilledWritesAreRemovedAtStart)
+{
+    pid_t gone = fork();
+    ASSERT_GE(gone, 0);
+    if (gone == 0)
+        _exit(0);
+    waitpid(gone, nullptr, 0);
+    const std::string dead = ".tmp" + std::to_string(gone), alive = ".tmp" + std::to_string(getppid());
+    fs::create_directories("replays");
+    fs::create_directories("replays-archive");
+    const std::vector<std::string> stale = {std::string(ScoreArchiveName) + dead, "replays/5000.rpl" + dead,
+                                            "replays-archive/2-5000.rpl" + dead};
+    const std::vector<std::string> kept = {std::string(ScoreArchiveName) + alive, "replays/5000.rpl" + alive,
+                                           "replays/notes.txt" + dead};
+    for (const std::string& name : stale)
+        PutBytes(name, "half written");
+    for (const std::string& name : kept)
+        PutBytes(name, "still wanted");
+    LoadScores();
+    for (const std::string& name : stale)
+        EXPECT_FALSE(fs::exists(name)) << name;
+    for (const std::string& name : kept)
+        EXPECT_TRUE(fs::exists(name)) << name;
 }
 
 TEST_F(ScoreTableTest, ResultTellsWhetherAMatchingRunCompletedTheGame)

@@ -10,6 +10,7 @@
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -370,32 +371,151 @@ bool SysMoveAside(const std::string& path, std::string& movedTo, std::string& re
     return false;
 }
 
-void SysRemoveStaleTemporaryFiles(const std::string& path)
+// Removes folder/<name>.tmp<pid> for every name that fits, when no process <pid> runs any more (a writer
+// that still runs may be about to rename its file into place).
+static void RemoveStaleTemporaryFiles(const std::string& folder, const std::function<bool(const std::string&)>& fits)
 {
-    std::string target;
-    if (path.empty() || !FollowLinks(path, target))
-        return;
-    std::string folder = FolderOf(target);
-    size_t slash = target.rfind('/');
-    std::string prefix = (slash == std::string::npos ? target : target.substr(slash + 1)) + ".tmp";
     DIR* dir = opendir(folder.c_str());
     if (!dir)
         return;
     while (struct dirent* entry = readdir(dir)) {
         std::string name = entry->d_name;
-        if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0 || name.size() > prefix.size() + 9)
+        size_t mark = name.rfind(".tmp");
+        if (mark == std::string::npos || mark == 0 || name.size() <= mark + 4 || name.size() > mark + 4 + 9)
             continue;
-        std::string digits = name.substr(prefix.size());
-        if (digits.find_first_not_of("0123456789") != std::string::npos)
+        std::string digits = name.substr(mark + 4);
+        if (digits.find_first_not_of("0123456789") != std::string::npos || !fits(name.substr(0, mark)))
             continue;
         pid_t pid = pid_t(std::stol(digits));
-        // A writer that still runs may be about to rename its file into place.
         bool running = pid > 0 && (kill(pid, 0) == 0 || errno == EPERM);
         if (pid == getpid() || running)
             continue;
         unlink((folder + "/" + name).c_str());
     }
     closedir(dir);
+}
+
+void SysRemoveStaleTemporaryFiles(const std::string& path)
+{
+    std::string target;
+    if (path.empty() || !FollowLinks(path, target))
+        return;
+    size_t slash = target.rfind('/');
+    std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    RemoveStaleTemporaryFiles(FolderOf(target), [&](const std::string& name) { return name == base; });
+}
+
+void SysRemoveStaleTemporaryFilesIn(const std::string& folder, const std::string& extension)
+{
+    if (folder.empty() || extension.empty())
+        return;
+    RemoveStaleTemporaryFiles(folder, [&](const std::string& name) {
+        return name.size() > extension.size() && name.compare(name.size() - extension.size(), extension.size(), extension) == 0;
+    });
+}
+
+// Opens a plain file for reading, or says in file why it is not one that can be read.
+static int OpenPlainFile(const std::string& path, SysTextFile& file, struct stat& st)
+{
+    if (path.empty())
+        return -1;
+    int fault = HeadlessFileFault(path, 0);
+    int fd = fault ? (errno = fault, -1) : open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        file.exists = errno != ENOENT && errno != ENOTDIR;
+        file.reason = ErrorText(errno);
+        return -1;
+    }
+    file.exists = true;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        file.folder = S_ISDIR(st.st_mode);
+        file.reason = file.folder ? "it is a folder" : "it is not a plain file";
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Reads up to length bytes from offset into file.text; readable when nothing failed.
+static void ReadSpan(int fd, const std::string& path, off_t offset, size_t length, SysTextFile& file)
+{
+    file.text.resize(length);
+    size_t done = 0;
+    while (done < length) {
+        int fault = HeadlessFileFault(path, 1);
+        ssize_t n = fault ? (errno = fault, -1) : pread(fd, file.text.data() + done, length - done, offset + off_t(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            file.reason = ErrorText(errno);
+            file.text.clear();
+            return;
+        }
+        if (n == 0)
+            break;
+        done += size_t(n);
+    }
+    file.text.resize(done);
+    file.readable = true;
+}
+
+SysTextFile SysReadFileStart(const std::string& path, size_t maxBytes)
+{
+    SysTextFile file;
+    struct stat st = {};
+    int fd = OpenPlainFile(path, file, st);
+    if (fd < 0)
+        return file;
+    ReadSpan(fd, path, 0, std::min(size_t(st.st_size), maxBytes), file);
+    close(fd);
+    return file;
+}
+
+SysTextFile SysReadFileEnd(const std::string& path, size_t maxBytes, uint64_t& fileSize)
+{
+    SysTextFile file;
+    fileSize = 0;
+    struct stat st = {};
+    int fd = OpenPlainFile(path, file, st);
+    if (fd < 0)
+        return file;
+    fileSize = uint64_t(st.st_size);
+    size_t length = size_t(std::min<uint64_t>(fileSize, maxBytes));
+    ReadSpan(fd, path, off_t(fileSize - length), length, file);
+    close(fd);
+    return file;
+}
+
+bool SysAppendBytes(const std::string& path, const std::string& data, std::string* reason)
+{
+    auto fail = [&](const std::string& why) {
+        if (reason)
+            *reason = why;
+        return false;
+    };
+    struct stat st;
+    bool existed = stat(path.c_str(), &st) == 0;
+    // Not blocking: a pipe under that name must not hold the game up.
+    int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
+    if (fd < 0)
+        return fail(errno == EISDIR ? "it is a folder" : ErrorText(errno));
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return fail("it is not a plain file");
+    }
+    int error = 0;
+    if (!WriteAll(fd, data) || fsync(fd) != 0)
+        error = errno;
+    if (close(fd) != 0 && error == 0)
+        error = errno;
+    if (error != 0)
+        return fail(ErrorText(error));
+    if (!existed) {
+        std::string target;
+        if (FollowLinks(path, target))
+            SyncFolder(FolderOf(target));
+    }
+    return true;
 }
 
 // ---- Log files ---------------------------------------------------------------------------------
@@ -632,15 +752,27 @@ std::string SysPicturesFolder()
     return folder;
 }
 
-SysLockResult SysLockFile(const std::string& name)
+SysLockResult SysLockFile(const std::string& name, std::string* reason)
 {
-    int fd = open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0)
+    auto unavailable = [&](const std::string& why) {
+        if (reason)
+            *reason = why;
         return SysLockResult::Unavailable;
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        bool busy = errno == EWOULDBLOCK;
+    };
+    int fd = open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
+    if (fd < 0)
+        return unavailable(errno == EISDIR ? "it is a folder" : ErrorText(errno));
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         close(fd);
-        return busy ? SysLockResult::Busy : SysLockResult::Unavailable;
+        return unavailable("it is not a plain file");
+    }
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        int error = errno;
+        close(fd);
+        if (error == EWOULDBLOCK)
+            return SysLockResult::Busy;
+        return unavailable(ErrorText(error));
     }
     return SysLockResult::Locked;   // the descriptor stays open: the lock lives as long as the process
 }
@@ -664,12 +796,57 @@ static std::string WrappedForBox(const std::string& message)
     return out;
 }
 
+// While the message box waits for its OK, a logout or Ctrl+C must still end the program: nothing is
+// left to save, so it ends on the spot, and takes the box along. The box is shown by a process of its
+// own group (SDL shows it from a child of its own, which the group holds too).
+static volatile pid_t BoxProcess = 0;
+
+static void ExitOnSignal(int)
+{
+    if (BoxProcess > 0)
+        kill(-BoxProcess, SIGKILL);
+    _exit(1);
+}
+
+static void ShowFatalBox(const std::string& title, const std::string& message)
+{
+    struct sigaction action = {};
+    action.sa_handler = ExitOnSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+    sigset_t quitSignals, before;
+    sigemptyset(&quitSignals);
+    sigaddset(&quitSignals, SIGTERM);
+    sigaddset(&quitSignals, SIGINT);
+    sigprocmask(SIG_BLOCK, &quitSignals, &before);
+    pid_t box = fork();
+    if (box == 0) {
+        setpgid(0, 0);
+        sigprocmask(SIG_SETMASK, &before, nullptr);
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), nullptr);
+        _exit(0);
+    }
+    if (box > 0) {
+        setpgid(box, box);
+        BoxProcess = box;
+    }
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+    if (box < 0) {
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), nullptr);
+        return;
+    }
+    while (waitpid(box, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    BoxProcess = 0;
+}
+
 void SysFatal(const std::string& title, const std::string& message)
 {
     fprintf(stderr, "%s: %s\n", title.c_str(), message.c_str());
     fflush(stderr);
     if (!HeadlessActive() && (getenv("DISPLAY") || getenv("WAYLAND_DISPLAY")))
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), WrappedForBox(message).c_str(), nullptr);
+        ShowFatalBox(title, WrappedForBox(message));
     SysExit(1);
 }
 

@@ -44,6 +44,15 @@ bool SysMoveAside(const std::string& path, std::string& movedTo, std::string& re
 // Removes the temporary files SysWriteLinesSafely left beside path (or its link's target) when its
 // process was killed half-way; those of a process still running stay.
 void SysRemoveStaleTemporaryFiles(const std::string& path);
+// The same for every file of a folder whose name ends in extension (".rpl": x.rpl.tmp<pid>).
+void SysRemoveStaleTemporaryFilesIn(const std::string& folder, const std::string& extension);
+// The first maxBytes bytes of a plain file (all of a shorter one), without reading the rest.
+SysTextFile SysReadFileStart(const std::string& path, size_t maxBytes);
+// The last maxBytes bytes of a plain file (all of a shorter one); fileSize is its whole size.
+SysTextFile SysReadFileEnd(const std::string& path, size_t maxBytes, uint64_t& fileSize);
+// Adds the bytes at the end of a plain file (made when missing, a link followed to its target) and
+// flushes them to disk; what the file held stays as it was. False, with the reason, when it could not.
+bool SysAppendBytes(const std::string& path, const std::string& data, std::string* reason = nullptr);
 
 // A log-style file kept open: each line is flushed as it is written.
 int SysOpenLog(const std::string& path);          // creates or empties the file; 0 on failure
@@ -78,9 +87,10 @@ std::string SysPicturesFolder();
 
 // Takes an exclusive lock on a file of that name in the current folder (made if missing), held until
 // the process ends, however it ends: a crashed game leaves no stale lock. Busy when another process
-// holds it; Unavailable when the file cannot be made (a folder that cannot be written).
+// holds it; Unavailable when the lock cannot be taken for another reason (a folder that cannot be
+// written, something other than a file under that name), which reason then names.
 enum class SysLockResult { Locked, Busy, Unavailable };
-SysLockResult SysLockFile(const std::string& name);
+SysLockResult SysLockFile(const std::string& name, std::string* reason = nullptr);
 
 // Ends the program before anything was written: the message on stderr and in a message box, exit 1.
 [[noreturn]] void SysFatal(const std::string& title, const std::string& message);

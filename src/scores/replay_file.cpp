@@ -125,12 +125,14 @@ std::string FileNameFor(int64_t timestamp, int tie)
     return name + ReplayExtension;
 }
 
-// The start of a file tells whose replay it is. (A capped read keeps whole lines only, which a binary
-// file may not have: the file is read whole, as it is small.)
+// The mark, the two versions and the record's score and time stamp, at their longest.
+constexpr size_t OwnerBytes = sizeof Mark + 4 * 10;
+
+// The start of a file tells whose replay it is; the chart asks for many files, so only that is read.
 bool ReadOwner(const std::string& path, int64_t& score, int64_t& timestamp)
 {
-    SysTextFile file = SysReadTextCapped(path, ReplayFileCap);
-    if (!file.readable || file.oversized || file.text.size() < sizeof Mark || file.text.compare(0, sizeof Mark, Mark, sizeof Mark) != 0)
+    SysTextFile file = SysReadFileStart(SysReadPath(path), OwnerBytes);
+    if (!file.readable || file.text.size() < sizeof Mark || file.text.compare(0, sizeof Mark, Mark, sizeof Mark) != 0)
         return false;
     Reader in{file.text, sizeof Mark, file.text.size()};
     in.Number();
@@ -289,7 +291,7 @@ bool DecodeReplay(const std::string& bytes, ReplayRecord& replay, std::string& r
 
 bool LoadReplayFile(const std::string& path, ReplayRecord& replay, std::string& reason)
 {
-    SysTextFile file = SysReadTextCapped(path, ReplayFileCap + 1);
+    SysTextFile file = SysReadTextCapped(SysReadPath(path), ReplayFileCap + 1);
     if (!file.exists || file.folder) {
         reason = "there is no replay file " + path;
         return false;
@@ -363,14 +365,33 @@ void ArchiveReplayOf(const Scores& record)
     KnownReplays.erase(KeyOf(record));
     if (path.empty())
         return;
-    SysTextFile file = SysReadTextCapped(path, ReplayFileCap);
+    SysTextFile file = SysReadTextCapped(SysReadPath(path), ReplayFileCap);
     if (!file.readable || file.oversized || !SysCreateDir(ReplayArchiveFolder))
         return;
+    // The first free name, unless a move cut short already wrote the copy: then only the original is
+    // left to remove.
     std::string name = path.substr(std::string(ReplayFolder).size());
-    std::string target = ReplayArchiveFolder + name;
-    for (int tie = 2; SysFileExists(target) && tie <= ReplayTieLimit; tie++)
-        target = ReplayArchiveFolder + std::to_string(tie) + "-" + name;
-    if (SysFileExists(target) || !SysWriteBytesSafely(target, file.text))
+    std::string target;
+    bool copied = false;
+    for (int tie = 1; tie <= ReplayTieLimit && target.empty(); tie++) {
+        std::string candidate = ReplayArchiveFolder + (tie == 1 ? "" : std::to_string(tie) + "-") + name;
+        if (!SysFileExists(candidate)) {
+            target = candidate;
+            break;
+        }
+        SysTextFile there = SysReadTextCapped(SysReadPath(candidate), ReplayFileCap);
+        if (there.readable && !there.oversized && there.text == file.text) {
+            target = candidate;
+            copied = true;
+        }
+    }
+    if (target.empty() || (!copied && !SysWriteBytesSafely(target, file.text)))
         return;
     SysDeleteFile(path);
+}
+
+void RemoveStaleReplayWrites()
+{
+    SysRemoveStaleTemporaryFilesIn(ReplayFolder, ReplayExtension);
+    SysRemoveStaleTemporaryFilesIn(ReplayArchiveFolder, ReplayExtension);
 }

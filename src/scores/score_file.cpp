@@ -8,6 +8,7 @@
 
 #include "frame/frame_routine.h"
 #include "platform/system.h"
+#include "scores/replay_file.h"
 #include "scores/timestamp.h"
 #include "util/debug_log.h"
 #include "util/player_file.h"
@@ -155,6 +156,9 @@ void ReadScoreLine2(const std::string& line, Scores& record)
 
 void LoadScores()
 {
+    // What killed writes of the archive and the replays left behind; scores.dat's own go as it is read.
+    SysRemoveStaleTemporaryFiles(ScoreArchiveName);
+    RemoveStaleReplayWrites();
     std::string text;
     std::vector<std::string> problems;
     bool found = LoadPlayerFile(ScoreFile, text, problems);
@@ -221,31 +225,63 @@ bool SaveScores()
 const char* const ScoreArchiveName = "scores-archive.dat";
 
 namespace {
-constexpr size_t ScoreArchiveCap = 64 * 1024 * 1024;   // some 600,000 runs; beyond it nothing is moved
+
+constexpr size_t ArchiveCarryCap = 64 * 1024 * 1024;   // an archive in the game's folder is taken over up to this size
+
+// How much of block the archive already ends with: a move that was cut short (killed, or the power
+// went) appended all of it or its start, and the next move of the same runs finishes it instead of
+// adding them twice. A run's record is only ever archived once, so the archive's end matching the
+// block's start, from the beginning of a line on, is that earlier move.
+size_t AlreadyArchived(const std::string& tail, uint64_t archiveSize, const std::string& block)
+{
+    const size_t first = tail.size() > block.size() ? tail.size() - block.size() : 0;
+    for (size_t at = first; at < tail.size(); ++at) {
+        const bool lineStart = at == 0 ? tail.size() == archiveSize : tail[at - 1] == '\n';
+        if (lineStart && tail.compare(at, std::string::npos, block, 0, tail.size() - at) == 0)
+            return tail.size() - at;
+    }
+    return 0;
 }
+
+}  // namespace
 
 bool ArchiveScores(const std::vector<Scores>& runs, std::string& problem)
 {
-    std::vector<std::string> lines;
-    SysTextFile archive = SysReadTextCapped(ScoreArchiveName, ScoreArchiveCap);
-    if (archive.exists && (archive.folder || !archive.readable || archive.oversized)) {
-        problem = std::string("Could not add to ") + ScoreArchiveName + " (" +
-                  (archive.oversized ? "it is over 64 MB" : archive.folder ? "it is a folder" : archive.reason) + ")";
+    auto fail = [&](const std::string& why) {
+        problem = std::string("Could not add to ") + ScoreArchiveName + " (" + why + ")";
         return false;
-    }
-    SysForEachLine(archive.text, [&](const std::string& line) {
-        lines.push_back(line);
-        return true;
-    });
+    };
+    // The records as scores.dat reads them back, so the same run always makes the same bytes.
+    std::string block;
     for (const Scores& record : runs) {
-        lines.push_back(ScoreLine1(record));
-        lines.push_back(ScoreLine2(record));
+        Scores read;
+        ReadScoreLine1(ScoreLine1(record), read);
+        ReadScoreLine2(ScoreLine2(record), read);
+        block += ScoreLine1(read) + "\r\n" + ScoreLine2(read) + "\r\n";
     }
+    // A player's folder without an archive of its own starts with the game folder's, when it has one.
+    const std::string readPath = SysReadPath(ScoreArchiveName);
+    if (readPath != ScoreArchiveName) {
+        uint64_t size = 0;
+        SysTextFile carried = SysReadFileEnd(readPath, ArchiveCarryCap, size);
+        std::string reason;
+        if (carried.readable && carried.text.size() == size && !carried.text.empty() &&
+            !SysWriteBytesSafely(ScoreArchiveName, carried.text, &reason))
+            return fail(reason);
+    }
+    uint64_t size = 0;
+    SysTextFile tail = SysReadFileEnd(ScoreArchiveName, block.size() + 1, size);
+    if (tail.exists && !tail.readable)
+        return fail(tail.reason);
+    // Appended, so everything the archive holds keeps its bytes (and a link keeps pointing at it).
+    const size_t done = AlreadyArchived(tail.text, size, block);
+    std::string added = block.substr(done);
+    if (done == 0 && !tail.text.empty() && tail.text.back() != '\n')
+        added.insert(0, "\r\n");   // a last line without its end is not joined to the first new one
     std::string reason;
-    if (SysWriteLinesSafely(ScoreArchiveName, lines, &reason))
-        return true;
-    problem = std::string("Could not add to ") + ScoreArchiveName + " (" + reason + ")";
-    return false;
+    if (!added.empty() && !SysAppendBytes(ScoreArchiveName, added, &reason))
+        return fail(reason);
+    return true;
 }
 
 void AddScoreRecord(const Scores& record)

@@ -38,8 +38,9 @@ void AddScoreRecord(const Scores& record);   // appends a finished run, sorts, a
 // Runs the chart no longer keeps are moved, in scores.dat's own two-line format, to this file beside it;
 // the game only ever adds to it and never reads it back as runs.
 extern const char* const ScoreArchiveName;   // "scores-archive.dat"
-// Adds the runs at the archive's end, crash-safely (the whole archive is written anew through a temporary
-// file). False, with a sentence in problem, when they could not be kept: they must stay in scores.dat.
+// Adds the runs at the archive's end, leaving what it holds as it was; a move of the same runs that was
+// cut short is finished rather than repeated. False, with a sentence in problem, when they could not be
+// kept: they must stay in scores.dat.
 bool ArchiveScores(const std::vector<Scores>& runs, std::string& problem);
 
 // The two lines of a record in scores.dat, and reading them back.

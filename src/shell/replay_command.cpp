@@ -28,7 +28,17 @@ int VerifyReplayCommand(const std::string& path)
     // its pictures are loaded for the rocks' pixel-exact hits. Nothing is written.
     HeadlessStart();
     HeadlessUseNullRenderer(true);
-    EnterGameTrees();
+    // Only the game's own data is read: the player's folder is neither needed nor made (nor a home
+    // folder to hold it), and a data tree that cannot be used is a failure to play, not a mismatch.
+    GameTrees trees;
+    std::string problem;
+    SysFindTrees(UserFolderName, trees, problem);
+    trees.user.clear();
+    if (trees.data.empty() || !SysCheckDataTree(trees.data, {GameFolder}, problem) || !SysUseTrees(trees, problem)) {
+        std::fprintf(stderr, "replay: %s cannot be played: %s\n", path.c_str(),
+                     problem.empty() ? "the game's data folder was not found" : problem.c_str());
+        return 2;
+    }
     CreateTables();
     SysEnterTreeRoot();
     EnterGameFolder();

@@ -6,5 +6,6 @@ extern std::string StartupReplayFile;   // --replay: watched after start-up, bef
 
 // --verify-replay: plays the file without a window as fast as it can, prints
 // "replay: score S, recorded R, frames F" and returns the exit code: 0 when the replay matches its
-// record, 1 when it does not, 2 when the file is refused (the reason on stderr).
+// record, 1 when it does not, 2 when the file is refused or cannot be played (the reason on stderr).
+// Reads the data tree only: it neither needs nor makes the player's folder.
 int VerifyReplayCommand(const std::string& path);

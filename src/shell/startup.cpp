@@ -165,11 +165,19 @@ void EnterGameTrees()
 }
 
 // Two copies of the game on one player's folder would each save their own score list over the other's.
+// A lock that cannot be taken at all cannot keep a second copy out either, so the game does not start.
 void LockPlayerFolder()
 {
-    if (SysLockFile(LockFileName) == SysLockResult::Busy) {
+    std::string reason;
+    SysLockResult lock = SysLockFile(LockFileName, &reason);
+    if (lock == SysLockResult::Busy) {
         SysFatal(GameName, "The game is already running for this player (" + SysCurrentDir() +
                                "): only one copy at a time can keep the settings and scores.");
+    }
+    if (lock == SysLockResult::Unavailable) {
+        SysFatal(GameName, "The lock " + SysCurrentDir() + "/" + LockFileName + " cannot be taken (" + reason +
+                               "), so the game cannot make sure it is the only copy keeping your settings and "
+                               "scores. Remove or mend it and start again.");
     }
 }
 

@@ -6,6 +6,7 @@ extern std::string TreeNotice;              // what the player must know about w
 
 [[noreturn]] void StartUp();      // the whole program; never returns
 void EnterGameTrees();            // finds and enters the game's trees, or ends the program with exit code 1
+void LockPlayerFolder();          // takes the lock of the current (player's) folder, or ends with exit code 1
 [[noreturn]] void StartUpFromProgramFolder();   // the rest of it, once the platform runs in the game's trees
 void CreateTables();              // every module's start values and the frame hooks (also used by tests)
 void ChooseAudioDriver(int setupHadDriverLine);

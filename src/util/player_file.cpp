@@ -38,18 +38,31 @@ bool LoadPlayerFile(PlayerFile& file, std::string& text, std::vector<std::string
     file.savesBlocked = false;
     file.blockedReason.clear();
     SysRemoveStaleTemporaryFiles(file.name);
-    SysTextFile read = SysReadTextCapped(file.name, file.cap);
+    // Until the player's folder has its own copy, the one in the game's folder is read (a game folder
+    // that became read-only keeps the player's runs and settings). That copy is never written: saves go
+    // to the player's folder, so a damaged one needs neither moving aside nor blocking the saves.
+    const std::string readPath = SysReadPath(file.name);
+    const bool inGameFolder = readPath != file.name;
+    SysTextFile read = SysReadTextCapped(readPath, file.cap);
     if (!read.exists)
         return false;
     std::vector<std::string> found;
     bool usable = false;
-    if (read.folder) {
+    auto damaged = [&](const std::string& why) {
+        if (inGameFolder)
+            found.push_back(file.name + " in the game's folder " + why);
+        else
+            KeepAside(file, why, found);
+    };
+    if (read.folder && inGameFolder) {
+        found.push_back(file.name + " in the game's folder is a folder: it is not read");
+    } else if (read.folder) {
         // A folder holds whatever someone put there: it is left alone, and nothing is saved over it.
         file.savesBlocked = true;
         file.blockedReason = "is a folder";
         found.push_back(file.name + " is a folder: it is not saved this session");
     } else if (!read.readable) {
-        KeepAside(file, "could not be read (" + read.reason + ")", found);
+        damaged("could not be read (" + read.reason + ")");
     } else {
         usable = true;
         text = std::move(read.text);
@@ -64,9 +77,9 @@ bool LoadPlayerFile(PlayerFile& file, std::string& text, std::vector<std::string
             }
         }
         if (read.oversized)
-            KeepAside(file, "is over " + SizeText(file.cap) + ", only its start was read", found);
+            damaged("is over " + SizeText(file.cap) + ", only its start was read");
         else if (tooLong)
-            KeepAside(file, "has over " + std::to_string(file.lineCap) + " lines, only the first were read", found);
+            damaged("has over " + std::to_string(file.lineCap) + " lines, only the first were read");
     }
     // Saves blocked for the same reason as before were reported then.
     if (!(file.savesBlocked && file.blockedReason == blockedBefore))

@@ -17,8 +17,9 @@ struct PlayerFile {
         : name(std::move(fileName)), cap(byteCap), lineCap(lineLimit) {}
 };
 
-// Reads the file, after removing the temporary files of a save that was killed. Returns true with the
-// text (whole lines within the cap) when there was something to read. A file that exists but cannot
+// Reads the file, after removing the temporary files of a save that was killed; while the player's own
+// folder has none, the data tree's copy is read (and, being never written, is only told about when
+// damaged). Returns true with the text (whole lines within the cap) when there was something to read. A file that exists but cannot
 // be read, or is over the cap, is moved aside to <name>.bad so the next save cannot destroy it; when
 // that fails, later saves are skipped for this session. Every such step adds a sentence to problems,
 // for the log and for the player.

@@ -1,6 +1,8 @@
 // save_kill_check.cpp -- the real saving code of Setup.ini and scores.dat killed with SIGKILL at random
 // moments, a thousand times each: after every kill the file reads back whole, holding everything that
-// was saved before that save began. Slow, so it runs with the full suite rather than the quick one.
+// was saved before that save began; and the title's move of old runs to the archive killed the same way,
+// after which the next start leaves every run and replay in one place. Slow, so it runs with the full
+// suite rather than the quick one.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -9,6 +11,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <map>
 #include <random>
 #include <string>
 #include <sys/wait.h>
@@ -16,7 +19,9 @@
 
 #include "input/controls.h"
 #include "platform/system.h"
+#include "scores/replay_file.h"
 #include "scores/score_file.h"
+#include "scores/score_table.h"
 #include "shell/setup_file.h"
 #include "shell/startup.h"
 #include "test_support.h"
@@ -206,5 +211,116 @@ TEST_F(SaveKillCheck, SetupIniSurvivesAThousandKills)
     }
     std::cout << "Setup.ini: " << Trials << " kills, " << failures << " failures (" << keptOld
               << " before the new file was in place, " << gotNew << " after)\n";
+    EXPECT_EQ(failures, 0);
+}
+
+// The title moves the runs the chart no longer keeps: the archive grows, their replays change folders,
+// scores.dat is written anew. Killed anywhere in that, the next start (which moves them again) must
+// leave every run in exactly one of scores.dat and the archive, and every replay in exactly one folder.
+TEST_F(SaveKillCheck, TheMoveToTheArchiveSurvivesKills)
+{
+    constexpr int MoveTrials = 300;
+    constexpr int ChartRuns = 180;    // the newest are the best: the 130 oldest go
+    constexpr int OlderRuns = 20;     // already in the archive
+    const std::string root = fs::path(files).parent_path().string(), pristine = root + "/pristine";
+
+    ResetScoreTable();
+    ScoreList.clear();
+    std::string archive;
+    for (int n = 0; n < OlderRuns; ++n) {
+        const Scores record = MakeRecord(n);
+        archive += ScoreLine1(record) + "\r\n" + ScoreLine2(record) + "\r\n";
+    }
+    std::ofstream(game + "/" + ScoreArchiveName, std::ios::binary) << archive;
+    ReplayRecord replay;
+    for (int i = 0; i < 600; ++i)
+        AppendControls(replay, static_cast<uint8_t>(i / 7 % 8));
+    for (int n = OlderRuns; n < OlderRuns + ChartRuns; ++n) {
+        Scores record = MakeRecord(n);
+        record.Score = 1000 + n;
+        ScoreList.push_back(record);
+        std::string problem;
+        ASSERT_TRUE(SaveReplayFor(record, replay, problem)) << problem;
+    }
+    ASSERT_TRUE(SaveScores());
+    fs::copy(game, pristine, fs::copy_options::recursive);
+    auto lay = [&] {
+        SysChangeDir(root);
+        fs::remove_all(game);
+        fs::copy(pristine, game, fs::copy_options::recursive);
+        SysChangeDir(game);
+    };
+    auto start = [] {
+        ResetScoreTable();
+        ScoreList.clear();
+        LoadScores();
+        PruneScoreList(0, 0, 0);
+    };
+    // Where each run is: its time stamp counted in both files, and its replays in both folders.
+    auto stampsIn = [](const std::string& path, std::map<int64_t, int>& count) {
+        std::vector<std::string> lines;
+        SysReadLines(path, lines);
+        for (size_t i = 0; i + 1 < lines.size(); i += 2) {
+            Scores record;
+            ReadScoreLine1(lines[i], record);
+            ++count[record.Timestamp];
+        }
+    };
+    auto replaysIn = [](const std::string& folder, std::map<int64_t, int>& count) {
+        if (!fs::is_directory(folder))
+            return;
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            std::string name = entry.path().filename().string();
+            if (name.size() < 4 || name.compare(name.size() - 4, 4, ".rpl") != 0)
+                continue;
+            name.resize(name.size() - 4);
+            ++count[std::stoll(name.substr(name.find('-') + 1))];
+        }
+    };
+
+    lay();
+    const long span = SaveMicros(start);
+    std::mt19937 random(254);
+    std::uniform_int_distribution<long> delay(0, span * 6 / 5 + 1);
+    int failures = 0, untouched = 0, cutShort = 0, whole = 0;
+    for (int trial = 0; trial < MoveTrials; ++trial) {
+        lay();
+        SaveAndKill(start, delay(random));
+        const bool archiveGrew = fs::file_size(ScoreArchiveName) > archive.size();
+        const bool scoresSaved = fs::file_size("scores.dat") < fs::file_size(pristine + "/scores.dat");
+        scoresSaved ? ++whole : archiveGrew ? ++cutShort : ++untouched;
+
+        start();
+        std::map<int64_t, int> runs, replays;
+        stampsIn("scores.dat", runs);
+        stampsIn(ScoreArchiveName, runs);
+        replaysIn(ReplayFolder, replays);
+        replaysIn(ReplayArchiveFolder, replays);
+        int runsTwice = 0, runsLost = 0, replaysTwice = 0, replaysLost = 0;
+        for (int n = 0; n < OlderRuns + ChartRuns; ++n) {
+            const int64_t stamp = MakeRecord(n).Timestamp;
+            runsTwice += runs[stamp] > 1;
+            runsLost += runs[stamp] == 0;
+            if (n >= OlderRuns) {
+                replaysTwice += replays[stamp] > 1;
+                replaysLost += replays[stamp] == 0;
+            }
+        }
+        std::string fault;
+        if (runsTwice + runsLost + replaysTwice + replaysLost > 0)
+            fault += " " + std::to_string(runsTwice) + " runs kept twice, " + std::to_string(runsLost) + " lost, " +
+                     std::to_string(replaysTwice) + " replays kept twice, " + std::to_string(replaysLost) + " lost;";
+        if (runs.size() != size_t(OlderRuns + ChartRuns) || ScoreList.size() != size_t(ChartKeptRuns))
+            fault += " " + std::to_string(runs.size()) + " runs in the files, " + std::to_string(ScoreList.size()) +
+                     " in the chart;";
+        if (TemporaryFiles(".") + TemporaryFiles(ReplayFolder) + TemporaryFiles(ReplayArchiveFolder) != 0)
+            fault += " temporary files are left;";
+        if (!fault.empty()) {
+            ++failures;
+            ADD_FAILURE() << "trial " << trial << ":" << fault;
+        }
+    }
+    std::cout << "the move to the archive: " << MoveTrials << " kills, " << failures << " failures (" << untouched
+              << " before the archive grew, " << cutShort << " between, " << whole << " after scores.dat was written)\n";
     EXPECT_EQ(failures, 0);
 }

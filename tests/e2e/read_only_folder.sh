@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A build folder the player may not write (here a read-only mount): the game says so at once on stderr,
-# keeps its log, settings and scores in the player's folder under XDG_DATA_HOME instead, and leaves the
-# read-only folder untouched. Needs root for the mount; elsewhere the test is skipped (exit 77).
+# keeps its log, settings and scores in the player's folder under XDG_DATA_HOME instead, starting with
+# the runs and settings the read-only folder holds, and leaves that folder untouched. Needs root for
+# the mount; elsewhere the test is skipped (exit 77).
 source "$(dirname "$0")/common.bash"
 [ "$(id -u)" = 0 ] || { echo "SKIP: needs root to mount a read-only folder"; exit 77; }
 MOUNT=$(mktemp -d /tmp/vodod-e2e-readonly.XXXX)
@@ -11,6 +12,11 @@ cleanup() { stop_game; umount "$MOUNT" 2>/dev/null; rmdir "$MOUNT" 2>/dev/null; 
 trap cleanup EXIT
 cp -r "$GAME_SRC/vodod-pilko" "$GAME_SRC/Files" "$MOUNT/"
 rm -f "$MOUNT/Files/Setup.ini" "$MOUNT/Files/252/scores.dat" "$MOUNT/Files/Debug.txt" "$MOUNT/Files/running.lock"
+# What the player had while the folder could be written: three runs and a volume of their own.
+best="0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0"
+printf '%s\r\n' "310|Ada|0|65000000003|0|0|0|0" "$best" "220|Ben|0|65000000002|0|0|0|0" "$best" \
+  "130|Cy|0|65000000001|0|0|0|0" "$best" >"$MOUNT/Files/252/scores.dat"
+printf '[Audio]\r\nMaster = 37\r\n' >"$MOUNT/Files/Setup.ini"
 mount -o remount,ro "$MOUNT" || { echo "SKIP: cannot make the mount read-only"; exit 77; }
 before=$(cd "$MOUNT" && find . -printf '%p %s %T@\n' | sort)
 
@@ -31,6 +37,11 @@ to_farewell Escape
 leave_farewell
 [ "$GAME_RC" = "0" ] || fail "exit code $GAME_RC"
 [ -s "$HOMEDIR/xdg/vodod-pilko/Setup.ini" ] || fail "no Setup.ini in the player's folder"
+# The first start in the player's folder took over the runs and settings the game's folder held.
+tr -d '\r' <"$HOMEDIR/xdg/vodod-pilko/Setup.ini" | grep -qx "Master = 37" || fail "the volume was not taken over"
+for name in Ada Ben Cy; do
+  tr -d '\r' <"$HOMEDIR/xdg/vodod-pilko/252/scores.dat" | grep -q "^[0-9]*|$name|" || fail "the run of $name was not taken over"
+done
 after=$(cd "$MOUNT" && find . -printf '%p %s %T@\n' | sort)
 [ "$before" = "$after" ] || fail "the read-only folder changed"
 echo "PASS"

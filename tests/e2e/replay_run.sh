@@ -28,6 +28,18 @@ note "$out (exit $rc)"
 [ "$rc" = 0 ] || { cat "$WORK/verify-err.txt"; fail "--verify-replay exit code $rc"; }
 grep -qx "replay: score $recorded, recorded $recorded, frames [0-9]*" <<<"$out" || fail "verify said: $out"
 
+# Verifying reads the game's data only: where the player's folder could not be made (the data folder
+# named by VODOD_PILKO_DATA, a data home under /proc) it plays the run all the same, and it makes no
+# player's folder where it could. Without the game's data it cannot play at all: exit code 2.
+out=$(VODOD_PILKO_DATA="$WORK/Files" XDG_DATA_HOME=/proc "$WORK/vodod-pilko" --verify-replay "${replays[0]}" 2>"$WORK/verify-err.txt"); rc=$?
+[ "$rc" = 0 ] || { cat "$WORK/verify-err.txt"; fail "--verify-replay without a player's folder: exit code $rc"; }
+grep -qx "replay: score $recorded, recorded $recorded, frames [0-9]*" <<<"$out" || fail "verify said: $out"
+VODOD_PILKO_DATA="$WORK/Files" XDG_DATA_HOME="$WORK/xdg" "$WORK/vodod-pilko" --verify-replay "${replays[0]}" >/dev/null 2>&1
+[ ! -e "$WORK/xdg" ] || fail "verifying made $(find "$WORK/xdg" | head -3)"
+VODOD_PILKO_DATA="$WORK/no-data" "$WORK/vodod-pilko" --verify-replay "${replays[0]}" >/dev/null 2>"$WORK/verify-err.txt"; rc=$?
+[ "$rc" = 2 ] || fail "verifying without the game's data gave exit code $rc, not 2"
+note "without the game's data: $(cat "$WORK/verify-err.txt")"
+
 # A damaged copy is refused with exit code 2 and a reason.
 head -c $(( $(stat -c %s "${replays[0]}") - 10 )) "${replays[0]}" >"$WORK/cut.rpl"
 "$WORK/vodod-pilko" --verify-replay "$WORK/cut.rpl" >/dev/null 2>"$WORK/cut-err.txt"; rc=$?
