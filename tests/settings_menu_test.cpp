@@ -162,6 +162,7 @@ TEST_F(SettingsMenuTest, OptionRowsCycleAndWrapOnALeftClickOnly)
         {"frame skip", 7, 146, 0, {1, 0}},
         {"engine", 3, 184, 0, {1, 2, 0, 1}},
         {"engine beyond its labels", 3, 184, 5, {0}},
+        {"game speed", SettingGameSpeed, 221, 0, {1, 2, 0}},
         {"resolution (one label): widescreen flag", 2, 70, 1, {0, 0}},
     };
     for (const Case& c : cases) {

@@ -17,6 +17,7 @@ struct Scores {
     int GameMode = 0;
     int GameFlags = 0;
     int Quit = 0;
+    int GameSpeed = 100;   // percent of full speed the run was played at (one of GameSpeeds)
 
     int Compare(const Scores& other) const;   // < 0 when this one is newer
 };
@@ -42,7 +43,9 @@ extern const char* const ScoreArchiveName;   // "scores-archive.dat"
 // file). False, with a sentence in problem, when they could not be kept: they must stay in scores.dat.
 bool ArchiveScores(const std::vector<Scores>& runs, std::string& problem);
 
-// The two lines of a record in scores.dat, and reading them back.
+// The two lines of a record in scores.dat, and reading them back. A run at a gentler game speed has a
+// ninth field on its first line, its speed in percent; readers of eight fields pass over it, and a
+// line without it (every run at full speed, and every file written before) reads as full speed.
 std::string ScoreLine1(const Scores& record);
 std::string ScoreLine2(const Scores& record);
 void ReadScoreLine1(const std::string& line, Scores& record);

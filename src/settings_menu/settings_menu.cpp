@@ -212,5 +212,7 @@ void GraphicsArea()
     // Each slot under the name of what it is on this platform (the settings file keeps the framework's).
     OptionRow(SettingEngine, 20, 184, 18, std::string(VidEngineName(EngineOpenGL)) + "|Optimum",
               std::string(VidEngineName(EngineSdl)) + "|Alternative", std::string(VidEngineName(EngineSoftware)) + "|Backup");
+    // Gentler speeds for new players; the next run is played at the chosen one (fewer film frames lit).
+    OptionRow(SettingGameSpeed, 20, 221, 18, "Game speed|100 % (normal)", "Game speed|90 %", "Game speed|75 % (gentle)");
     ApplyButton();
 }
