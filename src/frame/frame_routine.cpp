@@ -30,7 +30,7 @@ std::vector<ment> NoticeList;
 FrameCost LastFrameCost;
 int TargetFrameRate = 60;
 int PointerMode = 0;
-int PassSpeed = 100;
+int PassSpeed = FullGameSpeed;
 
 FrameHookTable FrameHooks;
 
@@ -44,7 +44,6 @@ constexpr int NoticeLifeTicks = 180;
 constexpr int NoticeSpacing = 14;
 
 constexpr double FrameMilliseconds = 1000.0 / 60.0;
-constexpr int FullPassSpeed = 100;
 // How far behind its schedule the loop may fall and still make up the lost passes. A system stall of
 // this machine (30 to 250 ms under some X servers) is made up; a suspended laptop or a debugger is not.
 constexpr double CatchUpLimitMilliseconds = 100.0;
@@ -61,9 +60,9 @@ int MusicTickCredit = 0;           // see TickMusic
 // The length of one pass at the present speed; a speed out of range runs at full speed.
 double PassMilliseconds()
 {
-    if (PassSpeed <= 0 || PassSpeed >= FullPassSpeed)
+    if (PassSpeed <= 0 || PassSpeed >= FullGameSpeed)
         return FrameMilliseconds;
-    return FrameMilliseconds * FullPassSpeed / PassSpeed;
+    return FrameMilliseconds * FullGameSpeed / PassSpeed;
 }
 
 // The frame rate is smoothed in real numbers: whole milliseconds and integer smoothing would read a
@@ -112,8 +111,8 @@ void WaitForFrameDeadline()
 // fallen due since the last one (at 75 %, four ticks in three passes). At full speed it is one tick a pass.
 void TickMusic()
 {
-    const int speed = PassSpeed > 0 && PassSpeed < FullPassSpeed ? PassSpeed : FullPassSpeed;
-    MusicTickCredit += FullPassSpeed;
+    const int speed = PassSpeed > 0 && PassSpeed < FullGameSpeed ? PassSpeed : FullGameSpeed;
+    MusicTickCredit += FullGameSpeed;
     while (MusicTickCredit >= speed) {
         MusicTickCredit -= speed;
         CallHook(FrameHooks.UpdateMusic);
@@ -126,7 +125,7 @@ int RunPauseMenu()
 {
     PlayState = 2;
     const int runSpeed = PassSpeed;
-    PassSpeed = FullPassSpeed;
+    PassSpeed = FullGameSpeed;
     int result = PauseMenu();
     PassSpeed = runSpeed;
     PlayState = 1;
@@ -347,7 +346,7 @@ void ResetFrameState()
     NoticeList.clear();
     TargetFrameRate = 60;
     PointerMode = 0;
-    PassSpeed = FullPassSpeed;
+    PassSpeed = FullGameSpeed;
     MusicTickCredit = 0;
 }
 

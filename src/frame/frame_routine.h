@@ -30,8 +30,8 @@ struct FrameCost {
 extern FrameCost LastFrameCost;
 extern int TargetFrameRate;  // 60, or 30 on a slow system: what every screen passes to FinishFrame
 extern int PointerMode;      // 1 shows the pointer during a run; always 0 in this game
-// The share of 60 passes per second the frames are paced at, in percent: 100, or the game speed of the
-// run being played or watched, which sets it for its frames. The pause menu's frames keep full speed.
+// The share of 60 passes per second the frames are paced at, in percent: full speed, or the game
+// speed of the run being played or watched, which sets it for its frames. The pause menu keeps full speed.
 extern int PassSpeed;
 
 void ResetFrameState();      // the start values of the frame state above

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "util/settings.h"
+
 constexpr int ScoreBestCount = 31;   // entries 1..30 used
 
 struct Scores {
@@ -17,7 +19,7 @@ struct Scores {
     int GameMode = 0;
     int GameFlags = 0;
     int Quit = 0;
-    int GameSpeed = 100;   // percent of full speed the run was played at (one of GameSpeeds)
+    int GameSpeed = FullGameSpeed;   // percent of full speed the run was played at (one of GameSpeeds)
 
     int Compare(const Scores& other) const;   // < 0 when this one is newer
 };
