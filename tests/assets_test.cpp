@@ -94,7 +94,7 @@ TEST_F(CommonAssets, EffectScanLoadsWhatExistsAndTheSplashPlaysOnce)
     SysChangeDir("252/");
 
     EngineSettings[SettingMasterVolume] = 80;
-    EngineSettings[SettingSoundVolume] = 50;
+    EngineSettings[SettingSoundVolume] = 20;   // with the master, a level of 0.4
     SoundEffects[5] = 77;   // a handle from an earlier load stays when its file is gone
     HeadlessClearSoundLog();
     int presents = TestPresentCount();

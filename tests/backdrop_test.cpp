@@ -289,8 +289,8 @@ TEST_F(Backdrop, EffectsGoRoundTheRing)
 TEST_F(Backdrop, EffectArgumentsAreClampedAndSilentAtVolumeZero)
 {
     LoadEffects();
-    EngineSettings[SettingMasterVolume] = 50;   // master
-    EngineSettings[SettingSoundVolume] = 80;   // sound
+    EngineSettings[SettingMasterVolume] = 25;   // master
+    EngineSettings[SettingSoundVolume] = 64;   // sound: together a level of 0.4
     const float nan = std::numeric_limits<float>::quiet_NaN();
     struct Case {
         float rate, volume, pan;

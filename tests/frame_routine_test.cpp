@@ -40,6 +40,7 @@ protected:
     {
         TestSetInputScript(nullptr);
         TestReleaseAll();
+        PassSpeed = 100;
         VidClose();
     }
 
@@ -77,6 +78,35 @@ TEST_F(FrameRoutine, KeepsAnAbsoluteScheduleOfSixtyPassesPerSecond)
     // 600 passes take 10 s, within one frame.
     EXPECT_NEAR(Clock() - 1000, 10000, 17);
     EXPECT_EQ(SmoothedFps, 60);
+}
+
+// A gentler game speed paces the passes at its share of 60 per second, while the music sequencer
+// keeps its 60 ticks per second (so its tempo never follows the passes): at full speed one tick a
+// pass, at 75 % four ticks in three passes.
+int MusicTicks = 0;
+
+TEST_F(FrameRoutine, GentlerSpeedsPaceThePassesAndTheMusicKeepsSixtyTicks)
+{
+    const FrameHookTable saved = FrameHooks;
+    FrameHooks.UpdateMusic = [] { MusicTicks++; };
+    for (int speed : {100, 90, 75}) {
+        SCOPED_TRACE(speed);
+        HeadlessSetClock(1000);
+        FrameStartTime = 1000;
+        PassSpeed = speed;
+        MusicTicks = 0;
+        int ticksAfterFirstPass = -1;
+        for (int i = 0; i < 540; i++) {
+            Frame();
+            if (i == 0) ticksAfterFirstPass = MusicTicks;
+        }
+        const double seconds = 540.0 / (60.0 * speed / 100.0);   // 9, 10 and 12 s
+        EXPECT_NEAR(Clock() - 1000, seconds * 1000, 17);
+        EXPECT_NEAR(MusicTicks, seconds * 60, 1);
+        EXPECT_EQ(ticksAfterFirstPass, 1);
+    }
+    PassSpeed = 100;
+    FrameHooks = saved;
 }
 
 // A stall of the system (a frame or a wait outside the frames that takes too long) is made up by

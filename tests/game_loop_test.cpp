@@ -439,7 +439,7 @@ TEST_F(GameLoop, MusicStartsRestartsAndStopsAtTheEnd)
     LoadEffects();
     GameMusic = SoundEffects[3];
     EngineSettings[SettingMasterVolume] = 80;
-    EngineSettings[SettingMusicVolume] = 50;
+    EngineSettings[SettingMusicVolume] = 20;
     HeadlessClearSoundLog();
     StartOnEmptyTower();
     ASSERT_NE(MusicChannel, 0);

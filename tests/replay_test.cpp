@@ -77,6 +77,8 @@ protected:
         TestReleaseAll();
         StopPlayback();
         EngineSettings[SettingSlowSystem] = 0;
+        EngineSettings[SettingGameSpeed] = 0;
+        PassSpeed = 100;
         VidClose();
     }
 
@@ -218,6 +220,100 @@ TEST_F(Replay, RecordedRunsPlayBackToTheSameRun)
         EXPECT_EQ(outcome.endCode, replay.endCode);
         EXPECT_EQ(ScoreList.size(), records);
         EXPECT_EQ(VirtualWidth, 1440) << "the area is given back";
+    }
+}
+
+// The same controls at 100 % and at 75 %: the same run, frame for frame, in 4/3 of the time. The
+// slower run's record and replay carry its speed, the replay matches unseen, and watched it plays at
+// its own speed; the game's frames are at full speed again afterwards.
+TEST_F(Replay, AGentlerSpeedTakesLongerAndItsReplayPlaysAtItsSpeed)
+{
+    struct Timed {
+        Scores record;
+        ReplayRecord replay;
+        int firstMs = -1, lastMs = -1, lastFrame = -1;   // the clock at the first and the last frame's controls
+    };
+    auto recordAt = [this](int choice) {
+        Timed timed;
+        EngineSettings[SettingGameSpeed] = choice;
+        HeadlessSetClock(50000);   // the same seed and random source for both runs
+        FrameStartTime = 50000;
+        SysSeedRandom(7);
+        Scenario climb{"climbing", false, false, [&timed](int f, int ms) {
+                           if (timed.firstMs < 0) timed.firstMs = ms;
+                           timed.lastMs = ms;
+                           timed.lastFrame = f;
+                       }};
+        namedAt = -1;
+        timed.record = Record(climb);
+        timed.replay = LoadFor(timed.record);
+        SysDeleteFile(ReplayPathFor(timed.record));   // the next run, alike, may end in the same second
+        EngineSettings[SettingGameSpeed] = 0;
+        return timed;
+    };
+    const Timed full = recordAt(0);
+    const Timed gentle = recordAt(2);
+
+    EXPECT_EQ(full.record.GameSpeed, 100);
+    EXPECT_EQ(full.replay.speed, 100);
+    EXPECT_EQ(gentle.record.GameSpeed, 75);
+    EXPECT_EQ(gentle.replay.speed, 75);
+    ASSERT_EQ(gentle.replay.frames, full.replay.frames);
+    EXPECT_EQ(gentle.replay.score, full.replay.score);
+    EXPECT_EQ(gentle.replay.finish, full.replay.finish);
+    ASSERT_EQ(gentle.lastFrame, full.lastFrame);
+    ASSERT_GT(full.lastFrame, 300);
+    const double ratio = double(gentle.lastMs - gentle.firstMs) / double(full.lastMs - full.firstMs);
+    EXPECT_NEAR(ratio, 4.0 / 3.0, 0.01);
+    EXPECT_EQ(PassSpeed, 100);
+
+    EXPECT_TRUE(PlayReplay(gentle.replay, false).matches);
+
+    // Watched, a frame of the replay lasts what a frame of its run did: 1000 / 45 ms.
+    int firstMs = -1, lastMs = -1, firstFrame = -1, lastFrame = -1;
+    TestSetInputScript([&](int ms) {
+        if (!PlaybackActive() || PlaybackFinished() || PlaybackFrame() == lastFrame) return;
+        if (firstMs < 0) {
+            firstMs = ms;
+            firstFrame = PlaybackFrame();
+        }
+        lastMs = ms;
+        lastFrame = PlaybackFrame();
+    });
+    ReplayOutcome outcome = PlayReplay(gentle.replay, true);
+    EXPECT_TRUE(outcome.matches);
+    ASSERT_GT(lastFrame - firstFrame, 300);
+    EXPECT_NEAR(double(lastMs - firstMs) / (lastFrame - firstFrame), 1000.0 / 45.0, 0.2);
+    EXPECT_EQ(PassSpeed, 100);
+}
+
+// Replays written before game speeds existed (the fuzzing corpus keeps some) read as full speed; a
+// replay at full speed is coded as they were, and a speed the game does not offer is refused.
+TEST_F(Replay, OldReplaysReadAsFullSpeed)
+{
+    ReplayRecord old;
+    std::string reason;
+    ASSERT_TRUE(LoadReplayFile(std::string(SOURCE_DIR) + "/tests/fuzz/corpus/replay/run_123.rpl", old, reason)) << reason;
+    EXPECT_EQ(old.speed, 100);
+
+    ReplayRecord gentle = old;
+    gentle.speed = 90;
+    const std::string bytes = EncodeReplay(gentle);
+    EXPECT_EQ(bytes.size(), EncodeReplay(old).size() + 1) << "one trailing number";
+    ReplayRecord back;
+    ASSERT_TRUE(DecodeReplay(bytes, back, reason)) << reason;
+    EXPECT_EQ(back.speed, 90);
+
+    for (int speed : {100, 50, 0}) {
+        SCOPED_TRACE(speed);
+        ReplayRecord odd = old;
+        odd.speed = speed;
+        std::string coded = EncodeReplay(odd);
+        if (speed == 100) {
+            EXPECT_EQ(coded, EncodeReplay(old));
+            continue;
+        }
+        EXPECT_FALSE(DecodeReplay(coded, back, reason));
     }
 }
 

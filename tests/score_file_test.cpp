@@ -110,6 +110,51 @@ TEST_F(ScoreFileTest, RoundTripKeepsRecordsAndNormalisesSignsAndSpaces)
     EXPECT_EQ(PlayerName, "Spaced Name");
 }
 
+// A run at a gentler game speed keeps it in a ninth field that only such runs have: a full-speed run
+// is written as before, an old eight-field line reads as full speed, and a speed the game does not
+// offer (damaged, hand-made) reads as full speed too.
+TEST_F(ScoreFileTest, GameSpeedIsAnOptionalNinthField)
+{
+    Scores slow = MakeRun(225, 300, "New");
+    slow.GameSpeed = 75;
+    Scores full = MakeRun(4096, 200, "Old");
+    EXPECT_EQ(ScoreLine1(slow), "225|New|0|300|0|0|0|0|75");
+    EXPECT_EQ(ScoreLine1(full), "4096|Old|0|200|0|0|0|0");
+
+    struct Case {
+        const char* line;
+        int speed;
+    };
+    const Case cases[] = {
+        {"225|New|0|300|0|0|0|0|75", 75},
+        {"225|New|0|300|0|0|0|0|90", 90},
+        {"225|New|0|300|0|0|0|1", 100},        // written before game speeds existed
+        {"225|New|0|300|0|0|0|0|100", 100},
+        {"225|New|0|300|0|0|0|0|50", 100},     // not a speed the game offers
+        {"225|New|0|300|0|0|0|0|-75", 100},
+        {"225|New|0|300|0|0|0|0|4294967371", 100},   // 75 beyond 32 bits
+        {"225|New|0|300|0|0|0|0|x", 100},
+        {"225|New|0|300|0|0|0|0|75|more", 75},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        Scores record;
+        ReadScoreLine1(c.line, record);
+        EXPECT_EQ(record.GameSpeed, c.speed);
+        EXPECT_EQ(record.Score, 225);
+        EXPECT_EQ(record.Timestamp, 300);
+    }
+
+    ScoreList = {slow, full};
+    ASSERT_TRUE(SaveScores());
+    ScoreList.clear();
+    LoadScores();
+    std::vector<Scores> got = ListCopy();
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].GameSpeed, 75);
+    EXPECT_EQ(got[1].GameSpeed, 100);
+}
+
 TEST_F(ScoreFileTest, SeparatorAndLineBreaksInANameCannotBreakTheRecord)
 {
     Scores record = MakeRun(12, 300, "a|b\nc\rd");

@@ -470,3 +470,36 @@ TEST_F(ScoreTableTest, ExtremeScoresDrawWithoutFault)
     ASSERT_NE(ScoreTableShown, nullptr);
     EXPECT_EQ(ScoreTableShown->Badges, -1);
 }
+
+// A run played at a gentler game speed has a small mark over its chart point and its speed in the
+// details; a run at full speed has neither.
+TEST_F(ScoreTableTest, GentlerRunsAreMarkedAndShowTheirSpeed)
+{
+    AddRun(100, 0).GameSpeed = 75;
+    AddRun(100, 1);
+    auto speedShown = [] {
+        for (const TextBox& box : GfxRecordedTextBoxes())
+            if (box.text.find("speed") != std::string::npos) return box.text;
+        return std::string();
+    };
+    // Just above the point of a best run (at H - 160), where nothing else is drawn.
+    auto markAt = [](int k) { return PixelAt(ColumnX(k), H - 160 - 12); };
+
+    for (int k : {1, 2}) {
+        SCOPED_TRACE(k);
+        GfxCls();
+        GfxRecordTextBoxes(true);
+        PointAt(ColumnX(k), H - 80);
+        DrawScoreTable(InView, 0, 0, 0);
+        ASSERT_NE(ScoreTableShown, nullptr);
+        EXPECT_EQ(speedShown(), k == 1 ? "Game speed 75 %" : "");
+        PointAt(0, 0);
+        GfxCls();
+        DrawScoreTable(InView, 0, 0, 0);
+        if (k == 1)
+            EXPECT_GT(Blue(markAt(k)), 200);
+        else
+            EXPECT_LT(Blue(markAt(k)), 100);
+    }
+    GfxRecordTextBoxes(false);
+}

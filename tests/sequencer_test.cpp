@@ -211,7 +211,7 @@ TEST(Sequencer, VolumesPansAndRatesOfEachPart)
     std::set<int> parts;
     for (const Note& note : notes) {
         parts.insert(note.part);
-        const float volume = note.part == 4 ? 0.125f : 0.25f;
+        const float volume = note.part == 4 ? 0.25f : 0.5f;   // the default volumes play 6 dB down
         EXPECT_FLOAT_EQ(note.volume, volume) << "part " << note.part;
         EXPECT_EQ(note.panSet, note.part != 3) << "part " << note.part;
         EXPECT_EQ(note.rateSet, note.part >= 2) << "part " << note.part;
@@ -227,7 +227,7 @@ TEST(Sequencer, VolumesPansAndRatesOfEachPart)
 
     // Settings and pan width are read at every note.
     EngineSettings[SettingMasterVolume] = 100;
-    EngineSettings[SettingMusicVolume] = 80;
+    EngineSettings[SettingMusicVolume] = 64;
     SetMusicPanWidth(0.75f);
     for (const Note& note : PlayFrames(20)) {
         EXPECT_FLOAT_EQ(note.volume, note.part == 4 ? 0.4f : 0.8f);

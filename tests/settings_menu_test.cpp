@@ -158,6 +158,7 @@ TEST_F(SettingsMenuTest, OptionRowsCycleAndWrapOnALeftClickOnly)
         {"frame skip", SettingSlowSystem, 146, 0, {1, 0}},
         {"engine", SettingEngine, 184, 0, {1, 2, 0, 1}},
         {"engine beyond its labels", SettingEngine, 184, 5, {0}},
+        {"game speed", SettingGameSpeed, 221, 0, {1, 2, 0}},
         {"resolution (one label): widescreen flag", SettingWidescreen, 70, 1, {0, 0}},
     };
     for (const Case& c : cases) {

@@ -104,6 +104,10 @@ TEST_F(SetupFileTest, ReadsEveryKeyRule)
          {{false, SettingWidth, INT_MAX}, {false, SettingHeight, INT_MAX}, {false, SettingMasterVolume, INT_MAX},
           {true, 0, 0}},
          {}},
+        {"game speed", "Game Speed = 75 %\r\n", 0, {{false, SettingGameSpeed, 2}}, {"\tGame speed 75 %"}},
+        {"game speed other forms, last wins", "gamespeed=90%\nGAME SPEED = 100\nGame Speed=75\n", 0,
+         {{false, SettingGameSpeed, 2}}, {"\tGame speed 90 %", "\tGame speed 75 %"}},
+        {"game speed not offered", "Game Speed = 50 %\nGame Speed = fast\n", 0, {}, {}},
         {"empty file", "", 0, {}, {}},
     };
     for (const ReadCase& c : cases) {
@@ -155,6 +159,26 @@ TEST_F(SetupFileTest, SavesDefaultsExactly)
               "Key=12,67\r\nKey=13,86\r\n");
     EXPECT_EQ(fs::path(SysCurrentDir()), fs::path(gameFolder));
     EXPECT_FALSE(fs::exists(files + "/252/Setup.ini"));
+}
+
+// A gentler game speed has a line of its own; full speed has none.
+TEST_F(SetupFileTest, GameSpeedLineOnlyBelowFullSpeed)
+{
+    SysChangeDir("252");
+    for (int choice = 0; choice < GameSpeedCount; ++choice) {
+        SCOPED_TRACE(choice);
+        EngineSettings[SettingGameSpeed] = choice;
+        SaveSetup();
+        std::vector<std::string> lines;
+        ASSERT_TRUE(SysReadLines(files + "/Setup.ini", lines));
+        std::vector<std::string> speedLines;
+        for (const std::string& line : lines)
+            if (line.find("Speed") != std::string::npos) speedLines.push_back(line);
+        if (choice == 0)
+            EXPECT_TRUE(speedLines.empty());
+        else
+            EXPECT_EQ(speedLines, std::vector<std::string>{"Game Speed = " + std::to_string(GameSpeeds[choice]) + " %"});
+    }
 }
 
 TEST_F(SetupFileTest, SlowSystemAndEveryDriverAreListed)

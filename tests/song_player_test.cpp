@@ -22,9 +22,9 @@ int RunPlayer(const std::string& arguments)
 }
 
 // The sample sets are levelled so that a song sounds as loud as the music tracks at the same volume:
-// about -35 LUFS (-35 to -39 dBFS RMS) at the player's default volumes, a quarter of full scale. A
-// render far below that has lost its notes.
-constexpr double QuietestRmsDb = -45.0;
+// about -23 LUFS (-23 to -27 dBFS RMS) at the player's default volumes, half of full scale. A render
+// far below that has lost its notes.
+constexpr double QuietestRmsDb = -35.0;
 
 struct Level {
     int frames = 0;

@@ -25,7 +25,7 @@ TEST_PACKAGES=(
 FULL_PACKAGES=(
   ninja-build libstdc++-12-dev-arm64-cross clang llvm
   desktop-file-utils appstream lintian dpkg-dev file
-  python3-numpy
+  python3-numpy vorbis-tools
 )
 ASSET_PACKAGES=(
   python3 python3-pil python3-numpy vorbis-tools sox

@@ -44,7 +44,7 @@ MUSIC = {
 SONGS = ('skyward', 'undertow')
 SONG_SEEDS = (1, 2, 3, 4)
 SONG_SECONDS = 120
-SONG_PLAYER_VOLUME = 0.25   # song-player renders at the game's default volumes, master and music at 50
+SONG_PLAYER_VOLUME = 0.5   # song-player renders at the game's default volumes, master and music at 50
 
 
 def encode_ogg(path, stereo):

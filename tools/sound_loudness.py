@@ -7,7 +7,9 @@
 #
 # Every sound of the game is set to one loudness plan when it is made (make_sounds.py): the music by its
 # integrated loudness, the short effects by their loudest 400 ms, so that at the same volume settings the
-# title track, the in-game track, the sequencer's songs and the effects sound equally loud.
+# title track, the in-game track and the sequencer's songs sound equally loud and the effects a little
+# louder. The files are made at -17 LUFS; the game's volume curve (src/util/volume.cpp) plays the default
+# volumes (master and music at 50) 6 dB down, so that the game plays at about -23 LUFS as it starts.
 #
 # Signals are float arrays in -1..1, of shape (n,) for mono or (n, channels); the rate is in Hz.
 # Usage: tools/sound_loudness.py FILE.wav|FILE.ogg ...   prints each file's figures.
@@ -24,10 +26,12 @@ BLOCK = 0.4              # seconds of one gating block (momentary loudness)
 HOP = 0.1                # seconds between blocks: 75 % overlap
 OVERSAMPLE = 4
 
-MUSIC_LUFS = -23.0       # integrated loudness of every music track, and of the songs at full volume
+MUSIC_LUFS = -17.0       # integrated loudness of every music track, and of the songs at full volume
 # An effect's loudest 400 ms: the music's own loudest moments run about 2 LU above its average, and an
-# effect that meets them is heard over the music without jumping out of it.
-EFFECT_LUFS = MUSIC_LUFS + 2.0
+# effect a little above them is heard over the music without jumping out of it.
+EFFECT_LUFS = MUSIC_LUFS + 3.0
+DEFAULT_VOLUME_GAIN_DB = -6.02   # the game's volume curve at master and music (or sound) 50: a level of 0.5
+MIX_LUFS = MUSIC_LUFS + DEFAULT_VOLUME_GAIN_DB   # the music as the game plays it at the default volumes
 TRUE_PEAK_CEILING = -1.0   # dBTP; no sound goes above it, whatever its loudness would ask
 
 

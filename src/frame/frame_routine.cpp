@@ -30,6 +30,7 @@ std::vector<ment> NoticeList;
 FrameCost LastFrameCost;
 int TargetFrameRate = 60;
 int PointerMode = 0;
+int PassSpeed = FullGameSpeed;
 
 FrameHookTable FrameHooks;
 
@@ -54,6 +55,15 @@ double FrameDeadline = 0;
 int ScheduledFrameEnd = -1;
 bool FrameOnTime = false;          // the last wait began before its deadline
 double SmoothedFpsExact = 0;       // SmoothedFps before rounding
+int MusicTickCredit = 0;           // see TickMusic
+
+// The length of one pass at the present speed; a speed out of range runs at full speed.
+double PassMilliseconds()
+{
+    if (PassSpeed <= 0 || PassSpeed >= FullGameSpeed)
+        return FrameMilliseconds;
+    return FrameMilliseconds * FullGameSpeed / PassSpeed;
+}
 
 // The frame rate is smoothed in real numbers: whole milliseconds and integer smoothing would read a
 // steady 60 passes per second as 58 (1000 div 17, truncated again by the smoothing). A frame that kept
@@ -61,9 +71,10 @@ double SmoothedFpsExact = 0;       // SmoothedFps before rounding
 // overran counts its real length.
 void MeasureFrameRate(int now)
 {
+    const double pass = PassMilliseconds();
     double elapsed = static_cast<double>(now - FrameStartTime);
-    if (FrameOnTime || elapsed < FrameMilliseconds) {
-        elapsed = FrameMilliseconds;
+    if (FrameOnTime || elapsed < pass) {
+        elapsed = pass;
     }
     if (static_cast<int>(std::lround(SmoothedFpsExact)) != SmoothedFps) {
         SmoothedFpsExact = SmoothedFps;   // set from outside (start-up, the engine test, a test)
@@ -80,7 +91,7 @@ void WaitForFrameDeadline()
 {
     if (FrameStartTime != ScheduledFrameEnd)
         FrameDeadline = FrameStartTime;
-    const double deadline = FrameDeadline + FrameMilliseconds;
+    const double deadline = FrameDeadline + PassMilliseconds();
     const double behind = static_cast<double>(Clock()) - deadline;
     FrameOnTime = behind < 0;
     if (!FrameOnTime && behind <= CatchUpLimitMilliseconds) {
@@ -95,12 +106,28 @@ void WaitForFrameDeadline()
     FrameDeadline = FrameOnTime ? deadline : static_cast<double>(now);
 }
 
+// The music sequencer is ticked 60 times per second whatever the speed of the passes, so its tempo
+// never follows a gentler game speed: a slower pass ticks it once more whenever a whole tick has
+// fallen due since the last one (at 75 %, four ticks in three passes). At full speed it is one tick a pass.
+void TickMusic()
+{
+    const int speed = PassSpeed > 0 && PassSpeed < FullGameSpeed ? PassSpeed : FullGameSpeed;
+    MusicTickCredit += FullGameSpeed;
+    while (MusicTickCredit >= speed) {
+        MusicTickCredit -= speed;
+        CallHook(FrameHooks.UpdateMusic);
+    }
+}
+
 // Escape or a pad's Start held in a run, the window losing the keyboard or being minimised, or a pad
-// unplugged, opens the pause menu.
+// unplugged, opens the pause menu. Its frames run at full speed whatever the run's.
 int RunPauseMenu()
 {
     PlayState = 2;
+    const int runSpeed = PassSpeed;
+    PassSpeed = FullGameSpeed;
     int result = PauseMenu();
+    PassSpeed = runSpeed;
     PlayState = 1;
     // A run that ends here shows its end banner over its last picture.
     if (result == PauseQuit)
@@ -249,7 +276,7 @@ void PresentFrame()
     WaitForFrameDeadline();
     const int64_t waitTo = SysMicroseconds();
 
-    CallHook(FrameHooks.UpdateMusic);
+    TickMusic();
 
     DrawNotices();
 
@@ -319,6 +346,8 @@ void ResetFrameState()
     NoticeList.clear();
     TargetFrameRate = 60;
     PointerMode = 0;
+    PassSpeed = FullGameSpeed;
+    MusicTickCredit = 0;
 }
 
 bool QuitRequested()

@@ -30,6 +30,9 @@ struct FrameCost {
 extern FrameCost LastFrameCost;
 extern int TargetFrameRate;  // 60, or 30 on a slow system: the rate the engine test measured the limits for
 extern int PointerMode;      // 1 shows the pointer during a run; always 0 in this game
+// The share of 60 passes per second the frames are paced at, in percent: full speed, or the game
+// speed of the run being played or watched, which sets it for its frames. The pause menu keeps full speed.
+extern int PassSpeed;
 
 void ResetFrameState();      // the start values of the frame state above
 

@@ -54,6 +54,7 @@ Scores MakeRunRecord(int endCode)
     record.GameMode = CurrentGameMode;
     record.GameFlags = CurrentGameFlags;
     record.Quit = endCode == 99 ? 1 : 0;
+    record.GameSpeed = RecordedRun.speed;
     return record;
 }
 
@@ -266,6 +267,7 @@ void ShowRunEnd(int endCode)
 
 void PresentRunEnd(int endCode)
 {
+    PassSpeed = FullGameSpeed;   // the run's frames are over; what follows keeps full speed
     PlaySoundEffect(SoundRunEnd, 1, 1, 0);
     if (MusicChannel != 0 && SndPlaying(MusicChannel)) {
         SndStop(MusicChannel);
@@ -303,6 +305,8 @@ void StartRun()
 
     SysSeedRandom(ReplayRunSeed(Clock()));
     StartTower();
+    // The speed is the run's from its start: a change in the panel meanwhile counts from the next run.
+    PassSpeed = ReplayRunSpeed(GameSpeedPercent(EngineSettings[SettingGameSpeed]));
 
     Run = RunState{};
     Run.cameraX = 64 * 128 - VirtualWidth / 2;

@@ -114,6 +114,14 @@ int ReplayRunSeed(int clockSeed)
     return clockSeed;
 }
 
+int ReplayRunSpeed(int chosenSpeed)
+{
+    if (Playing)
+        return Playback.speed;
+    RecordedRun.speed = chosenSpeed;
+    return chosenSpeed;
+}
+
 void ReplayRunStarted()
 {
     if (Playing)

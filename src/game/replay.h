@@ -22,6 +22,7 @@ extern ReplayRecord RecordedRun;   // the run being played (or played last), as 
 // Hooks of the run, in the order a run calls them.
 void ReplayRunStarting();                 // first of the run-start steps
 int ReplayRunSeed(int clockSeed);         // the seed of the run: the clock when played, the recorded one in a replay
+int ReplayRunSpeed(int chosenSpeed);      // the run's game speed in percent: the chosen one when played, the recorded one in a replay
 void ReplayRunStarted();                  // last of the run-start steps
 RunControls ReplayReadControls();         // player 1's controls of this frame
 void ReplayFrameFinishing();              // just before the frame routine

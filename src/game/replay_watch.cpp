@@ -18,6 +18,7 @@
 #include "platform/system.h"
 #include "scores/score_file.h"
 #include "util/debug_log.h"
+#include "util/settings.h"
 
 namespace {
 
@@ -116,7 +117,8 @@ ReplayOutcome PlayReplay(const ReplayRecord& replay, bool watching)
     PlayState = 0;
     StartPlayback(replay);
     if (watching) {
-        LogLine("Watching the replay of " + replay.name + ", score " + std::to_string(replay.score));
+        LogLine("Watching the replay of " + replay.name + ", score " + std::to_string(replay.score) +
+                (replay.speed != FullGameSpeed ? ", at game speed " + std::to_string(replay.speed) + " %" : ""));
         SetPlaybackOverlay(DrawWatchMarks);
     }
     StartRun();
@@ -164,6 +166,7 @@ ReplayOutcome PlayReplay(const ReplayRecord& replay, bool watching)
         InFlushKeys();
     }
     StopPlayback();   // after the banner, which is shown in the replay's own area
+    PassSpeed = FullGameSpeed;   // also after a check unseen
     PlayState = savedPlayState;
     return outcome;
 }

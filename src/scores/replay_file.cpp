@@ -3,8 +3,10 @@
 //
 // The coding: an 8-byte mark, then unsigned LEB128 numbers (signed ones zigzagged first): the
 // layout, the rules, the record (score, time stamp, name), how the run ended, the drawing area, the
-// random source and seed, the controls as runs of equal frames, the events, and last a 64-bit
-// FNV-1a check of everything before it. A ten-minute run is a few kilobytes.
+// random source and seed, the controls as runs of equal frames, the events, the game speed when it
+// was not full speed, and last a 64-bit FNV-1a check of everything before it. A ten-minute run is a
+// few kilobytes. The speed is an optional trailing number, so that a replay at full speed is coded as
+// before it existed and the replays written before it read as full speed.
 #include "scores/replay_file.h"
 
 #include <map>
@@ -12,6 +14,7 @@
 
 #include "platform/system.h"
 #include "scores/score_file.h"
+#include "util/settings.h"
 
 namespace {
 
@@ -196,6 +199,8 @@ std::string EncodeReplay(const ReplayRecord& replay)
         else if (event.kind == ReplayArea)
             PutNumber(out, event.value);
     }
+    if (replay.speed != FullGameSpeed)
+        PutNumber(out, static_cast<uint64_t>(replay.speed));
     PutFixed(out, Fnv1a(out, out.size()));
     return out;
 }
@@ -280,6 +285,11 @@ bool DecodeReplay(const std::string& bytes, ReplayRecord& replay, std::string& r
             in.ok = false;
         }
         replay.events.push_back(event);
+    }
+    if (in.ok && in.at != in.end) {
+        replay.speed = static_cast<int>(in.Counted(FullGameSpeed));
+        if (!IsGameSpeed(replay.speed) || replay.speed == FullGameSpeed)   // full speed is never written
+            in.ok = false;
     }
     if (!in.ok || in.at != in.end) {
         replay = ReplayRecord{};

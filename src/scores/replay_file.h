@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "util/settings.h"
+
 struct Scores;
 
 // The layout of the file. A file of another layout is refused.
@@ -66,6 +68,7 @@ struct ReplayRecord {
     int areaWidth = 1280, areaHeight = 960;
     uint64_t randomAtStart = 0;     // the random source before the run made its stars
     int seed = 0;                   // the clock reading the run seeded the random source with
+    int speed = FullGameSpeed;      // the game speed it was played at, in percent (one of GameSpeeds)
     std::vector<ReplayControlRun> controls;
     std::vector<ReplayEvent> events;   // in order of frame
 };

@@ -12,6 +12,7 @@
 #include "scores/timestamp.h"
 #include "util/debug_log.h"
 #include "util/player_file.h"
+#include "util/settings.h"
 
 std::list<Scores> ScoreList;
 std::string PlayerName = "Player";
@@ -36,7 +37,8 @@ void ReportScoreProblems(const std::vector<std::string>& problems)
         PostNotice(text, 1);
     }
 }
-constexpr int Line1FieldCount = 8;
+constexpr int Line1FieldCount = 9;
+constexpr int SpeedField = 9;
 
 std::string_view TrimSpaces(std::string_view text)
 {
@@ -120,7 +122,8 @@ std::string ScoreLine1(const Scores& record)
     return std::to_string(record.Score) + "|" + FileSafeName(record.Name) + "|" + std::to_string(record.Badges) +
            "|" + std::to_string(record.Timestamp) + "|" + std::to_string(record.Level) + "|" +
            std::to_string(record.GameMode) + "|" + std::to_string(record.GameFlags) + "|" +
-           std::to_string(record.Quit);
+           std::to_string(record.Quit) +
+           (record.GameSpeed != FullGameSpeed ? "|" + std::to_string(record.GameSpeed) : "");
 }
 
 std::string ScoreLine2(const Scores& record)
@@ -145,6 +148,10 @@ void ReadScoreLine1(const std::string& line, Scores& record)
     record.GameMode = AbsoluteInt(LeadingInteger(f.field[6]));
     record.GameFlags = AbsoluteInt(LeadingInteger(f.field[7]));
     record.Quit = AbsoluteInt(LeadingInteger(f.field[8]));
+    // A speed this game does not offer (a damaged or hand-made line) reads as full speed.
+    const int64_t speed = LeadingInteger(f.field[SpeedField]);
+    const bool offered = speed > 0 && speed <= FullGameSpeed && IsGameSpeed(static_cast<int>(speed));
+    record.GameSpeed = offered ? static_cast<int>(speed) : FullGameSpeed;
 }
 
 void ReadScoreLine2(const std::string& line, Scores& record)

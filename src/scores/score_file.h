@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "util/settings.h"
+
 constexpr int ScoreBestCount = 31;   // entries 1..30 used
 
 struct Scores {
@@ -17,6 +19,7 @@ struct Scores {
     int GameMode = 0;
     int GameFlags = 0;
     int Quit = 0;
+    int GameSpeed = FullGameSpeed;   // percent of full speed the run was played at (one of GameSpeeds)
 
     int Compare(const Scores& other) const;   // < 0 when this one is newer
 };
@@ -43,7 +46,9 @@ extern const char* const ScoreArchiveName;   // "scores-archive.dat"
 // kept: they must stay in scores.dat.
 bool ArchiveScores(const std::vector<Scores>& runs, std::string& problem);
 
-// The two lines of a record in scores.dat, and reading them back.
+// The two lines of a record in scores.dat, and reading them back. A run at a gentler game speed has a
+// ninth field on its first line, its speed in percent; readers of eight fields pass over it, and a
+// line without it (every run at full speed, and every file written before) reads as full speed.
 std::string ScoreLine1(const Scores& record);
 std::string ScoreLine2(const Scores& record);
 void ReadScoreLine1(const std::string& line, Scores& record);

@@ -21,6 +21,7 @@
 #include "settings_menu/panel_widgets.h"
 #include "util/debug_log.h"
 #include "util/game_identity.h"
+#include "util/settings.h"
 
 Scores* TopScores[TopScoreCount];
 int ScoreTableScroll = 0, ScoreTableSelection = 0;
@@ -60,6 +61,7 @@ constexpr int RowInset = 4;                  // rows start where the panel does,
 constexpr int ScoreNameGap = 10;             // between a listed name and its score
 constexpr int ThanksLineHeight = 18;
 constexpr int PanelMargin = 4;               // text keeps this far inside its panel
+constexpr int SpeedMarkWidth = 8, SpeedMarkHeight = 3, SpeedMarkGap = 11;   // above the point of a gentler run
 
 // The farthest the chart scrolls: until its oldest column stands at the chart's left end.
 int ScrollLimitFor(int columns)
@@ -181,6 +183,11 @@ void DrawDetails(const Scores& record, int S)
     if (record.Best[30] == 1)
         DrawTextInBox("Complete!", left, cardTop + 40, width - ScoreWidth - 4, 20, 0, 1);
     GfxSetFont(FontTable[3]);
+    if (record.GameSpeed != FullGameSpeed) {
+        SetDrawColour(0, 70, 140);
+        DrawTextInBox("Game speed " + std::to_string(record.GameSpeed) + " %", left, cardTop + 24,
+                      width - ScoreWidth - 4, 16, 0, 1);
+    }
     if (HasReplay(record)) {
         SetDrawColour(0, 0, 140);
         DrawTextInBox("Press " + InputName(WatchReplayKey) + " to watch this run", left, cardTop + 62, width, 20, 0, 1);
@@ -247,6 +254,11 @@ ChartResult DrawChart(int S, int64_t best, int gameMode, int level, int gameFlag
         const int y = H - 10 - h;
         SetDrawColour(static_cast<float>(255 - h), 255, 80, 1);
         DrawCountedImage(IconsImage, x - 8, y - 8, ChartPointIcon, 1);
+        if (record.GameSpeed != FullGameSpeed) {
+            SetDrawColour(120, 200, 255, 1);
+            GfxDrawRect(static_cast<float>(x - SpeedMarkWidth / 2), static_cast<float>(y - SpeedMarkGap - SpeedMarkHeight),
+                        SpeedMarkWidth, SpeedMarkHeight);
+        }
         SetDrawColour(255, static_cast<float>(80 + h), 80);
         if (previousY != 0)
             GfxDrawLine(static_cast<float>(x), static_cast<float>(y), static_cast<float>(previousX),

@@ -217,5 +217,7 @@ void GraphicsArea()
         engines.push_back(std::string(VidEngineName(slot)) + "|" + VidEngineRole(slot));
     }
     OptionRow(SettingEngine, 20, 184, 18, engines);
+    // Gentler speeds for new players; the next run is played at the chosen one (fewer film frames lit).
+    OptionRow(SettingGameSpeed, 20, 221, 18, "Game speed|100 % (normal)", "Game speed|90 %", "Game speed|75 % (gentle)");
     ApplyButton();
 }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 
 #include "platform/audio.h"
 #include "util/string_helpers.h"
@@ -27,10 +28,25 @@ const std::vector<SettingRow> SettingRows = {
      {{0, "OpenGL", {}, ""}, {1, "DX9", {"DX9"}, "\tDirectX 9 Mode"}, {2, "DX7", {"DX7"}, "\tDirectX 7 Mode"}}},
     {SettingWidth, SetupSection::Graphics, "Width", "", "=", 800, {}},
     {SettingHeight, SetupSection::Graphics, "Height", "", "=", 600, {}},
+    // Full speed writes no line: the file names the speed only when the player chose a gentler one.
+    {SettingGameSpeed, SetupSection::Graphics, "Game Speed", "GAMESPEED", " = ", 0,
+     {{0, "", {"100", "100%", "100 %"}, ""},
+      {1, "90 %", {"90", "90%", "90 %"}, "\tGame speed 90 %"},
+      {2, "75 %", {"75", "75%", "75 %"}, "\tGame speed 75 %"}}},
     {SettingMasterVolume, SetupSection::Audio, "Master", "", " = ", 50, {}},
     {SettingSoundVolume, SetupSection::Audio, "Sound", "", " = ", 50, {}},
     {SettingMusicVolume, SetupSection::Audio, "Music", "", " = ", 50, {}},
 };
+
+int GameSpeedPercent(int choice)
+{
+    return choice >= 0 && choice < GameSpeedCount ? GameSpeeds[choice] : FullGameSpeed;
+}
+
+bool IsGameSpeed(int percent)
+{
+    return std::find(std::begin(GameSpeeds), std::end(GameSpeeds), percent) != std::end(GameSpeeds);
+}
 
 // Numbers in the file are taken as their size only; nothing limits their range here.
 int ReadSettingNumber(const std::string& text)
@@ -85,7 +101,9 @@ std::string SettingLine(const SettingRow& row)
     if (row.choices.empty())
         return row.key + std::string(row.separator) + std::to_string(value);
     for (const SettingChoice& choice : row.choices)
-        if (choice.value == value)
+        if (choice.value == value && *choice.written != '\0')
             return row.key + std::string(row.separator) + choice.written;
-    return "";   // a value without a name is not written, so the next start keeps the start value
+    // A value without a name is not written, so the next start keeps the start value; a choice written
+    // as nothing is the start value itself.
+    return "";
 }

@@ -20,9 +20,18 @@ enum EngineSetting : int {
     SettingSoundVolume = 12,     // percent, sound effects and the badge jingle
     SettingMusicVolume = 13,     // percent
     SettingAudioDriver = 14,     // position in AudioDriverList, from 0
+    SettingGameSpeed = 15,       // the pace of a run, a position in GameSpeeds: 0 full speed
 };
 
 extern int EngineSettings[EngineSettingCount];
+
+// The speeds a run may be played at, in percent of 60 passes per second: full speed as designed, and
+// two gentler ones for new players. The simulation of a pass is the same at every speed.
+constexpr int GameSpeedCount = 3;
+constexpr int GameSpeeds[GameSpeedCount] = {100, 90, 75};
+constexpr int FullGameSpeed = 100;
+int GameSpeedPercent(int choice);   // the percent of a SettingGameSpeed value; 100 for one out of range
+bool IsGameSpeed(int percent);      // one of GameSpeeds
 extern std::vector<std::string> AudioDriverList;   // the platform's back-end names, fixed after start-up
 extern int AudioDriverSettled;   // 1 when the driver entry is the player's choice (the file's, the panel's or a working first pick)
 
@@ -35,8 +44,8 @@ void ResetAudioDrivers();   // the platform's list, settled, and no device missi
 // rules of their own and are read and written by the setup file itself.
 enum class SetupSection { Graphics, Audio };
 
-// One named value of a choice setting: its text when written, the upper-case texts that select it
-// when read (none: reading leaves the entry as it is) and the log line of such a read.
+// One named value of a choice setting: its text when written ("": no line is written), the upper-case
+// texts that select it when read (none: reading leaves the entry as it is) and the log line of such a read.
 struct SettingChoice {
     int value;
     const char* written;

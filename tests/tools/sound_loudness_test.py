@@ -1,8 +1,11 @@
-# sound_loudness_test.py -- the loudness meter that levels the game's sounds reads the reference signals right
+# sound_loudness_test.py -- the loudness meter that levels the game's sounds reads the reference signals
+# right, and the game's sounds are at the levels it set them to
 #
 # Run: python3 -m unittest discover -s tests/tools -p '*_test.py'   (needs numpy)
 import os
+import subprocess
 import sys
+import tempfile
 import unittest
 
 import numpy as np
@@ -80,6 +83,63 @@ class Levelling(unittest.TestCase):
         levelled = meter.level_music(clicks, rate)
         self.assertLess(meter.integrated_loudness(levelled, rate), meter.MUSIC_LUFS)
         self.assertAlmostEqual(meter.true_peak(levelled, rate), meter.TRUE_PEAK_CEILING, delta=0.05)
+
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..')
+GAME = os.path.join(ROOT, 'data', 'Files', '252')
+TRACKS = [os.path.join(GAME, name) for name in ('Theme.ogg', 'Ingame.ogg')]
+EFFECTS = [os.path.join(ROOT, 'data', 'Files', 'Common', 'badgeget.wav')] + \
+          [os.path.join(GAME, '%03d.wav' % n) for n in (2, 3, 4, 5)]
+
+
+def have_oggdec():
+    return any(os.access(os.path.join(folder, 'oggdec'), os.X_OK)
+               for folder in os.environ.get('PATH', '').split(os.pathsep))
+
+
+class GameSounds(unittest.TestCase):
+    """The sounds in data/Files as make_sounds.py left them: each at its level, none over the ceiling, and
+    the songs, played by the game's own sequencer at the default volumes, at the loudness of the game."""
+
+    def check_peak(self, signal, rate):
+        self.assertLessEqual(meter.true_peak(signal, rate), meter.TRUE_PEAK_CEILING + 0.05)
+
+    def test_tracks_are_at_the_music_level(self):
+        if not have_oggdec():
+            self.skipTest('oggdec (vorbis-tools) is not installed')
+        for path in TRACKS:
+            with self.subTest(os.path.basename(path)):
+                signal, rate = meter.read_sound(path)
+                self.assertAlmostEqual(meter.integrated_loudness(signal, rate), meter.MUSIC_LUFS, delta=0.3)
+                self.check_peak(signal, rate)
+
+    def test_effects_are_a_little_above_the_music(self):
+        # An effect stops below its level only where its true peak reached the ceiling first.
+        for path in EFFECTS:
+            with self.subTest(os.path.basename(path)):
+                signal, rate = meter.read_sound(path)
+                loudest = meter.max_momentary_loudness(signal, rate)
+                self.assertLessEqual(loudest, meter.EFFECT_LUFS + 0.1)
+                self.assertGreater(loudest, meter.MUSIC_LUFS + 1.0)
+                if loudest < meter.EFFECT_LUFS - 0.1:
+                    self.assertAlmostEqual(meter.true_peak(signal, rate), meter.TRUE_PEAK_CEILING, delta=0.1)
+                self.check_peak(signal, rate)
+
+    def test_songs_at_the_default_volumes_play_at_the_mix_level(self):
+        # The song player renders through the game's sequencer, mixer and volume curve at the default
+        # volumes; CMake names it in VP_SONG_PLAYER. The sequencer's random choices make some sections
+        # fuller than others, so one render is within about 1.5 LU of the plan.
+        player = os.environ.get('VP_SONG_PLAYER')
+        if not player or not os.access(player, os.X_OK):
+            self.skipTest('VP_SONG_PLAYER names no song player')
+        with tempfile.TemporaryDirectory() as tmp:
+            for song in ('skyward', 'undertow'):
+                with self.subTest(song):
+                    out = os.path.join(tmp, song + '.wav')
+                    subprocess.run([player, os.path.join(GAME, 'music', song + '.ini'), '--seed', '1',
+                                    '--seconds', '60', '--render', out], check=True)
+                    signal, rate = meter.read_wav(out)
+                    self.assertAlmostEqual(meter.integrated_loudness(signal, rate), meter.MIX_LUFS, delta=1.5)
 
 
 if __name__ == '__main__':
