@@ -231,8 +231,13 @@ void StartUpFromProgramFolder()
         PostNotice(TreeNotice, 1);
 
     HoldSplash(splashDeadline);
-    if (!StartupReplayFile.empty())
+    if (!StartupReplayFile.empty()) {
         WatchReplayFile(StartupReplayFile);
+        // The Escape that ended the replay is still held: the title waits for its release, as after
+        // a replay watched from the chart, instead of taking it as leaving the game.
+        TitleEscapeLatch = 1;
+        TitleStartLatch = 1;
+    }
     TitleScreen();
 }
 
