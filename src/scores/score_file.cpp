@@ -13,7 +13,8 @@
 #include "util/player_file.h"
 
 std::list<Scores> ScoreList;
-std::string PlayerName = "Player";
+const char* const DefaultPlayerName = "Player";
+std::string PlayerName = DefaultPlayerName;
 
 void ResetScores()
 {
