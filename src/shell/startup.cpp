@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "frame/asset_handles.h"
 #include "frame/display_state.h"
@@ -30,6 +32,7 @@
 #include "shell/setup_file.h"
 #include "shell/signals.h"
 #include "shell/title_screen.h"
+#include "shell/xdg_places.h"
 #include "util/debug_log.h"
 #include "util/engine_test.h"
 #include "util/game_identity.h"
@@ -40,6 +43,8 @@ const char* const LockFileName = "running.lock";
 std::string TreeNotice;
 
 namespace {
+
+std::vector<std::string> PlacesNotes;   // what placing Setup.ini and Debug.txt did, for the log once open
 
 constexpr int SplashMilliseconds = 2500;
 
@@ -159,8 +164,9 @@ void EnterGameTrees()
         SysFatal(GameName, problem);
     }
     if (trees.dataReadOnly) {
-        TreeNotice = "The game's folder cannot be written: your settings, scores and log are kept in " +
-                     trees.user + "/";
+        const SetupAndLogPaths paths = SetupAndLogPathsFor(trees);
+        TreeNotice = "The game's folder cannot be written: your scores are kept in " + trees.user +
+                     "/, your settings in " + paths.setup + " and the log in " + paths.log;
         std::fprintf(stderr, "%s: %s\n", GameName.c_str(), TreeNotice.c_str());
     }
 }
@@ -188,6 +194,7 @@ void StartUp()
     }
     EnterGameTrees();
     LockPlayerFolder();
+    PlacesNotes = PlaceSetupAndLog(SysCurrentTrees());
     PlatformStartAudio();
     StartUpFromProgramFolder();
 }
@@ -203,6 +210,7 @@ void StartUpFromProgramFolder()
     if (!SysEnterTreeRoot())
         SysChangeDir("Files/");
     OpenDebugLog();
+    for (const std::string& line : PlacesNotes) LogLine(line);
     std::vector<std::string> padLog;
     LoadPadMappings(padLog);
     for (const std::string& line : padLog) LogLine(line);
