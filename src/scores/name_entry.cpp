@@ -129,4 +129,5 @@ void EnterName()
     }
     SysSeedRandom(Clock());
     WaitForRelease();
+    NameBeforeEmptied = DefaultPlayerName;   // the confirmed name is not blank; the next entry starts afresh
 }

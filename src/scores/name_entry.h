@@ -12,7 +12,7 @@ struct NameEntryState {
 
 // ---- Name entry state ------------------------------------------------------------------
 extern int64_t NameEntryScore;                  // the score of the run being named, shown by the entry
-extern std::string NameBeforeEmptied;           // the name as the entry opened or as last typed; "Player" when blank
+extern std::string NameBeforeEmptied;           // in the entry: the name as it opened or as last typed; else "Player"
 
 void EnterName();                                // edits PlayerName; a blank name is confirmed as NameBeforeEmptied
 std::string NameForRecord();                     // PlayerName, or NameBeforeEmptied while PlayerName is blank
