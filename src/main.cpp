@@ -9,6 +9,7 @@
 #include "platform/system.h"
 #include "shell/replay_command.h"
 #include "shell/startup.h"
+#include "shell/xdg_places.h"
 #include "util/game_identity.h"
 
 #ifndef GAME_VERSION
@@ -56,19 +57,23 @@ void PrintHelp()
     std::string data = trees.data + "/";
     std::string user = (trees.user.empty() ? trees.data : trees.user) + "/";
     std::printf("  game data%s %s\n", trees.user.empty() ? "              " : " (read only)  ", data.c_str());
-    std::printf("  settings                %sSetup.ini\n", user.c_str());
+    // The build folder keeps them beside the data; an installed game in the XDG config and state folders.
+    const SetupAndLogPaths places = SetupAndLogPathsFor(trees);
+    const auto place = [&](const std::string& path) { return path.empty() || path[0] == '/' ? path : data + path; };
+    std::printf("  settings                %s\n", place(places.setup).c_str());
     std::printf("  scores                  %s%sscores.dat\n", user.c_str(), GameFolder.c_str());
-    std::printf("  log of the last start   %sDebug.txt\n", user.c_str());
+    std::printf("  log of the last start   %s\n", place(places.log).c_str());
     std::printf("  screenshots (F11)       %s*.png\n", ScreenshotFolder(trees, SysPicturesFolder()).c_str());
     if (!trees.user.empty())
         std::printf("  (screenshots go to the pictures folder of XDG_PICTURES_DIR or ~/.config/user-dirs.dirs,\n"
-                    "   else to the settings' folder)\n");
+                    "   else to %s)\n", user.c_str());
     std::printf("  replays of the runs     %s%sreplays/\n", user.c_str(), GameFolder.c_str());
     std::printf("  more pad mappings       %sgamecontrollerdb.txt (or the file SDL_GAMECONTROLLERCONFIG_FILE names)\n",
                 user.c_str());
     if (trees.user.empty())
         std::printf("  (this copy runs from its build folder and writes beside its data)\n");
-    std::printf("  %s names another data folder; XDG_DATA_HOME moves the player's folder.\n", DataTreeVariable);
+    std::printf("  %s names another data folder; XDG_DATA_HOME moves the player's folder, XDG_CONFIG_HOME\n"
+                "  the settings and XDG_STATE_HOME the log of a game with a player's folder.\n", DataTreeVariable);
     std::printf("\nReport problems with the file Debug.txt above attached.\n");
 }
 

@@ -132,7 +132,7 @@ TEST_F(DisplaySetup, WindowSizesFitTheWorkAreaAndFullScreenKeepsTheModes)
         {"one mode, a window under a panel: the usual sizes that fit", oneMode, 1920, 1040, 0, 1600, 900, 1600, 900,
          {{800, 600}, {1024, 768}, {1152, 864}, {1280, 720}, {1280, 800}, {1280, 960}, {1366, 768}, {1440, 900},
           {1600, 900}}},
-        {"a window as large as the desktop is not offered", oneMode, 1920, 1080, 0, 1920, 1080, 800, 600,
+        {"a window as large as the desktop is not offered", oneMode, 1920, 1080, 0, 1920, 1080, 1600, 900,
          {{800, 600}, {1024, 768}, {1152, 864}, {1280, 720}, {1280, 800}, {1280, 960}, {1366, 768}, {1440, 900},
           {1600, 900}}},
         {"an unusual size from the settings that fits is kept, in order", oneMode, 1280, 1024, 0, 1000, 750, 1000,
@@ -157,6 +157,56 @@ TEST_F(DisplaySetup, WindowSizesFitTheWorkAreaAndFullScreenKeepsTheModes)
         for (int i = 1; i <= DisplayModeCount; i++) {
             EXPECT_EQ(Size(DisplayModeWidths[i], DisplayModeHeights[i]), c.list[i - 1]) << c.what;
         }
+    }
+    TestSetWorkArea(0, 0);
+}
+
+// A size the list does not offer gives way to the nearest one it does, and the log says why: the
+// settings file is written back with the new size.
+TEST_F(DisplaySetup, ASizeNotOfferedIsReplacedAndTheLogSaysWhy)
+{
+    using Size = std::pair<int, int>;
+    const std::vector<VidMode> oneMode = {{1920, 1080, 32, 60}};
+    struct Case {
+        int areaW, areaH, fullScreen, requestW, requestH;
+        Size chosen;
+        std::string line;   // "" when nothing is replaced
+    } cases[] = {
+        {1920, 1080, 0, 1920, 1080, {1600, 900},
+         "\tThe size 1920x1080 does not fit as a window in the desktop's work area of 1920x1080 with its title "
+         "bar: using 1600x900, the largest usual size that fits"},
+        {1680, 1050, 0, 2560, 1600, {1600, 900},
+         "\tThe size 2560x1600 does not fit as a window in the desktop's work area of 1680x1050 with its title "
+         "bar: using 1600x900, the largest usual size that fits"},
+        {1920, 1040, 0, 1280, 1024, {1280, 960},
+         "\tThe size 1280x1024 is not of a shape the game draws (4:3, 16:9 or 16:10): using 1280x960, the "
+         "largest usual size that fits"},
+        {1920, 1040, 0, 640, 480, {800, 600},
+         "\tThe size 640x480 is smaller than any window size offered: using 800x600, the smallest window size"},
+        {1920, 1040, 1, 1024, 768, {800, 600},
+         "\tThe size 1024x768 is not among the display's modes: using 800x600, the size in use"},
+        {1920, 1040, 0, 1440, 900, {1440, 900}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.requestW);
+        CreateTables();
+        OpenDebugLog();   // a fresh log for each case
+        TestSetDisplayModes(oneMode);
+        TestSetWorkArea(c.areaW, c.areaH);
+        EngineSettings[SettingFullScreen] = c.fullScreen;
+        EngineSettings[SettingWidth] = c.requestW;
+        EngineSettings[SettingHeight] = c.requestH;
+        BuildDisplayModeList();
+        EXPECT_EQ(Size(DisplayWidth, DisplayHeight), c.chosen);
+        EXPECT_EQ(Size(EngineSettings[SettingWidth], EngineSettings[SettingHeight]), c.chosen);
+        std::vector<std::string> lines = Log();
+        const bool anyReplaced = std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+            return line.rfind("\tThe size ", 0) == 0;
+        });
+        if (c.line.empty())
+            EXPECT_FALSE(anyReplaced);
+        else
+            EXPECT_TRUE(Logged(c.line)) << (lines.empty() ? "" : lines.back());
     }
     TestSetWorkArea(0, 0);
 }

@@ -7,6 +7,7 @@
 
 #include "frame/frame_routine.h"
 #include "input/controls.h"
+#include "platform/audio.h"
 #include "platform/display.h"
 #include "platform/input.h"
 #include "platform/render.h"
@@ -18,6 +19,7 @@
 #include "util/debug_log.h"
 #include "shell/display_setup.h"
 #include "shell/farewell.h"
+#include "shell/signals.h"
 #include "shell/startup.h"
 #include "test_support.h"
 #include "util/game_identity.h"
@@ -224,4 +226,53 @@ TEST_F(FarewellTest, RemovesTheSetUpMarkerAndDoesThePendingWorkBeforeSaving)
     EXPECT_NE(std::find_if(scores.begin(), scores.end(),
                            [](const std::string& line) { return line.find("Pending") != std::string::npos; }),
               scores.end());
+}
+
+// Every way out closes the sound first: the farewell, a quit signal, a fatal error and a display that
+// cannot be opened all end in SysExit, whose _exit would skip any exit hook and leave a device (and an
+// output file such as OpenAL's wave writer) unfinished.
+TEST_F(FarewellTest, EveryWayOutClosesTheSound)
+{
+    struct Case {
+        const char* name;
+        int code;
+        std::function<void()> leave;
+    };
+    const Case cases[] = {
+        {"farewell", 0, [this] { RunFarewell([this](int now) { if (now >= pressAt) TestKeyDown(KeySpace); }); }},
+        {"quit signal", 0, [] { QuitOnSignal(); }},
+        {"fatal error", 1, [] { SysFatal(GameName, "the data is gone"); }},
+        {"no display at all", 1,
+         [] {
+             for (int slot = 0; slot < EngineSlotCount; slot++) TestFailEngine(slot, true);
+             BuildDisplayModeList();
+             OpenConfiguredDisplay();
+         }},
+    };
+    const int sound = SndLoad(files + "/252/002.wav");
+    ASSERT_NE(sound, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SysChangeDir(files + "/252");
+        VidClose();
+        ASSERT_TRUE(VidOpen(800, 600, 0, 60));
+        pressAt = SysClock() + 300;
+        const int channel = SndAllocChannel();
+        SndCue(sound, channel);
+        SndResume(channel);
+        ASSERT_TRUE(SndPlaying(channel));
+        HeadlessClearSoundLog();
+        exitCode = -1;
+        try {
+            c.leave();
+        } catch (const ProgramExit& exit) {
+            exitCode = exit.code;
+        }
+        for (int slot = 0; slot < EngineSlotCount; slot++) TestFailEngine(slot, false);
+        EXPECT_EQ(exitCode, c.code);
+        const std::vector<TestSoundCall>& calls = TestSoundLog();
+        EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const TestSoundCall& call) { return call.op == "close"; }),
+                  1);
+        EXPECT_FALSE(SndPlaying(channel));
+    }
 }

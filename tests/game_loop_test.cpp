@@ -657,7 +657,7 @@ TEST_F(GameLoop, ClosingAfterTheEndRecordsTheRun)
         TestReleaseAll();
         EXPECT_EQ(exitCode, 0);
         ASSERT_EQ(ScoreList.size(), 1u);
-        EXPECT_EQ(ScoreList.front().Name, atNameEntry ? "Ad" : "");
+        EXPECT_EQ(ScoreList.front().Name, atNameEntry ? "Ad" : "Player");   // a blank name is never recorded
         EXPECT_EQ(ScoreList.front().Score, 500);
         EXPECT_EQ(ScoreList.front().Quit, 0);
         EXPECT_TRUE(SysFileExists(folder + "/scores.dat"));

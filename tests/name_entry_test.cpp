@@ -227,3 +227,47 @@ TEST_F(NameEntryTest, ConfirmingAtOnceKeepsTheName)
     TestSetInputScript(nullptr);
     EXPECT_EQ(PlayerName, "Player");
 }
+
+// A name emptied (or left as spaces) and confirmed is not recorded blank: the name as it stood before
+// the erasing (as the entry opened, or as last typed) comes back, or "Player" when there never was one.
+TEST_F(NameEntryTest, AnEmptiedNameConfirmsAsTheNameShownBefore)
+{
+    struct Case {
+        const char* what;
+        std::string start;
+        std::vector<FrameInput> frames;
+        std::string expect;
+    };
+    const Case cases[] = {
+        {"emptied at once", "Ann", {{{}, true}, {{}, true}, {{}, true}}, "Ann"},
+        {"retyped, then emptied", "Ann", {{{}, true}, {{}, true}, {{}, true}, {{'B'}}, {{}, true}}, "B"},
+        {"lengthened, then emptied", "Al", {{{'f'}}, {{}, true}, {{}, true}, {{}, true}}, "Alf"},
+        {"left as spaces", "Al", {{{}, true}, {{}, true}, {{' '}}}, "Al"},
+        {"blank from the start", "", {{}}, "Player"},
+        {"a new name stays", "Ann", {{{}, true}, {{'C'}}}, "AnC"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        InFlushKeys();
+        PlayerName = c.start;
+        const int start = SysClock();
+        size_t step = 0;   // each step's input comes 50 ms after the last, a few frames apart
+        TestSetInputScript([&](int now) {
+            if (now < start + 50 * int(step + 1))
+                return;
+            if (step < c.frames.size()) {
+                for (int ch : c.frames[step].typed)
+                    TestTypeChar(ch);
+                if (c.frames[step].backspace)
+                    Press(KeyBackspace);
+            } else if (step == c.frames.size() || now - start >= 30000) {
+                Press(KeyReturn);   // the confirmation; later, a fault must fail the test, not hang it
+            }
+            ++step;
+        });
+        EnterName();
+        TestSetInputScript(nullptr);
+        EXPECT_EQ(PlayerName, c.expect);
+        EXPECT_EQ(NameForRecord(), c.expect);
+    }
+}

@@ -72,6 +72,19 @@ bool FitsWorkArea(int w, int h, const VidRect& area)
 
 }  // namespace
 
+int LargestListedWithin(int w, int h)
+{
+    int best = 0;
+    for (int i = 1; i <= DisplayModeCount; i++) {
+        const int lw = DisplayModeWidths[i], lh = DisplayModeHeights[i];
+        if (lw > w || lh > h)
+            continue;
+        if (best == 0 || lw * lh > DisplayModeWidths[best] * DisplayModeHeights[best])
+            best = i;
+    }
+    return best != 0 || DisplayModeCount == 0 ? best : 1;
+}
+
 void FillDisplayModeList()
 {
     DisplayModeCount = 0;

@@ -48,7 +48,7 @@ Scores MakeRunRecord(int endCode)
     record.Score = int64_t(RunScore);
     record.Timestamp = MakeTimestamp("");
     record.Badges = RunBadges;
-    record.Name = PlayerName;
+    record.Name = NameForRecord();   // leaving at the entry with the name emptied
     for (int i = 1; i < RunBestCount && i < ScoreBestCount; i++) record.Best[i] = RunBest[i];
     record.Level = CurrentLevel;
     record.GameMode = CurrentGameMode;

@@ -119,12 +119,7 @@ void QuietSystemAudioLogs()
 // At process exit the output threads must stop before the tables they read are destroyed.
 void CloseAudioAtExit()
 {
-    {
-        std::lock_guard<std::recursive_mutex> lock(AudioLock);
-        ResetChannels(true);
-        Current = &SilentBackend;
-    }
-    for (const AudioBackend* backend : Backends) backend->Close();
+    SndShutDown();
 }
 
 bool Finished(const Channel& ch)
@@ -202,6 +197,17 @@ void SndStartUp(bool headless)
     }
     std::lock_guard<std::recursive_mutex> lock(AudioLock);
     Current = chosen;
+}
+
+void SndShutDown()
+{
+    {
+        std::lock_guard<std::recursive_mutex> lock(AudioLock);
+        ResetChannels(true);
+        Current = &SilentBackend;
+        Record("close", 0, 0, 0);
+    }
+    for (const AudioBackend* backend : Backends) backend->Close();
 }
 
 std::vector<std::string> SndDriverNames()

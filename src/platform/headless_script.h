@@ -56,7 +56,7 @@ void TestVirtualPadHat(int instance, int sdlHat);                 // SDL_HAT_* b
 
 // Audio: every call of the audio layer on the silent back end, in order (HeadlessClearSoundLog forgets them)
 struct TestSoundCall {
-    std::string op;     // "load", "alloc", "cue", "resume", "stop", "volume", "pan", "rate"
+    std::string op;     // "load", "alloc", "cue", "resume", "stop", "volume", "pan", "rate", "close"
     int sound = 0, channel = 0;
     float value = 0;
     std::string path;

@@ -36,6 +36,10 @@ void PlatformNoPrivateSessionBus();
 // Audio layer (audio*.cpp): started by PlatformStart / HeadlessStart. Headless starts only the
 // silent back end, which then records every call for TestSoundLog.
 void SndStartUp(bool headless);
+// Stops every channel and closes each back end: its sources, buffers, context and device, so that an
+// output that writes a file (OpenAL's wave writer, a recording server) finishes it. Called by SysExit on
+// every way out, and once more harmlessly at normal process exit; the silent back end stays current.
+void SndShutDown();
 
 // Renderer front end (render.cpp), driven by the display code (display.cpp):
 void RenderBegin(const RenderBackend* backend, int displayWidth, int displayHeight);  // after the back end's Init

@@ -685,6 +685,7 @@ int SysCollectMemory()
 
 void SysExit(int code)
 {
+    SndShutDown();   // _exit below runs no exit hooks: the sound device is closed here, on every way out
     if (HeadlessActive())
         HeadlessCallExitHook(code);  // a test's hook throws to unwind back into the test
     SysCloseAllLogs();

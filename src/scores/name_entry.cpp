@@ -48,9 +48,21 @@ void DrawOutlinedInBox(const std::string& text, float x, float y, float w, float
     });
 }
 
+// Only spaces read as no name at all in the chart.
+bool IsBlank(const std::string& name)
+{
+    return name.find_first_not_of(' ') == std::string::npos;
+}
+
 }  // namespace
 
 int64_t NameEntryScore = 0;
+std::string NameBeforeEmptied = DefaultPlayerName;
+
+std::string NameForRecord()
+{
+    return IsBlank(PlayerName) ? NameBeforeEmptied : PlayerName;
+}
 
 bool NameEntryFrame(NameEntryState& state)
 {
@@ -61,7 +73,11 @@ bool NameEntryFrame(NameEntryState& state)
     ResetDrawState();
 
     // One typed character per frame; the rest wait in the queue.
+    const size_t lengthBefore = PlayerName.size();
     AddTypedChar(InGetChar());
+    // The name as it stands after typing is the one an erasing down to nothing takes back to.
+    if (PlayerName.size() > lengthBefore && !IsBlank(PlayerName))
+        NameBeforeEmptied = PlayerName;
     if (InKeyHit(KeyBackspace) > 0 && !PlayerName.empty())
         PlayerName.pop_back();
 
@@ -88,13 +104,17 @@ bool NameEntryFrame(NameEntryState& state)
     // A pad's A, B or Start confirms too, so a run played with a pad alone ends with its last name.
     bool confirmed = InKeyHit(KeyReturn) > 0 || InMouseDown(1) || InKeyDown(KeyEscape) || PadMenuButtonsDown();
     // Characters typed before the confirmation still wait in the queue on a slow frame: none is lost.
-    if (confirmed)
+    // A name emptied and confirmed would be a blank row of the chart: the name shown before stays.
+    if (confirmed) {
         while (int ch = InGetChar()) AddTypedChar(ch);
+        PlayerName = NameForRecord();
+    }
     return confirmed;
 }
 
 void EnterName()
 {
+    NameBeforeEmptied = IsBlank(PlayerName) ? DefaultPlayerName : PlayerName;
     InFlushKeys();
     WaitForRelease();
     NameEntryState state;
@@ -105,4 +125,5 @@ void EnterName()
     }
     SysSeedRandom(Clock());
     WaitForRelease();
+    NameBeforeEmptied = DefaultPlayerName;   // the confirmed name is not blank; the next entry starts afresh
 }

@@ -15,7 +15,8 @@
 #include "util/settings.h"
 
 std::list<Scores> ScoreList;
-std::string PlayerName = "Player";
+const char* const DefaultPlayerName = "Player";
+std::string PlayerName = DefaultPlayerName;
 
 void ResetScores()
 {

@@ -27,6 +27,7 @@ struct Scores {
 // ---- Score state ---------------------------------------------------------------------
 extern std::list<Scores> ScoreList;   // newest first after every sort
 extern std::string PlayerName;
+extern const char* const DefaultPlayerName;   // "Player": the name before any run was named
 
 void ResetScores();   // no runs (the name stays)
 

@@ -154,6 +154,41 @@ void RecordFallback(int wantedWidth, int wantedHeight, int wantedEngine)
     LastOpenHeight = DisplayHeight;
 }
 
+std::string SizeText(int w, int h)
+{
+    return std::to_string(w) + "x" + std::to_string(h);
+}
+
+// A size the list does not offer. A window takes the largest offered size within the one asked for
+// (the list holds only sizes that fit the desktop); full screen keeps the size in use. Either way the
+// log says why, since the settings file is rewritten with the new size.
+void ReplaceUnlistedSize(int askedW, int askedH)
+{
+    const VidRect area = VidWorkArea();
+    const bool window = EngineSettings[SettingFullScreen] != 1 && area.width > 0 && area.height > 0;
+    if (window) {
+        if (int index = LargestListedWithin(askedW, askedH); index > 0) {
+            DisplayWidth = DisplayModeWidths[index];
+            DisplayHeight = DisplayModeHeights[index];
+        }
+    }
+    std::string why;
+    if (!IsUsableDisplaySize(askedW, askedH))
+        why = " is not of a shape the game draws (4:3, 16:9 or 16:10)";
+    else if (window && (askedW < DisplayModeWidths[1] || askedH < DisplayModeHeights[1]))
+        why = " is smaller than any window size offered";
+    else if (window)
+        why = " does not fit as a window in the desktop's work area of " + SizeText(area.width, area.height) +
+              " with its title bar";
+    else
+        why = " is not among the display's modes";
+    const char* chosen = !window ? ", the size in use"
+                         : DisplayWidth > askedW || DisplayHeight > askedH ? ", the smallest window size"
+                                                                            : ", the largest usual size that fits";
+    LogLine("\tThe size " + SizeText(askedW, askedH) + why + ": using " + SizeText(DisplayWidth, DisplayHeight) +
+            chosen);
+}
+
 }  // namespace
 
 bool IsSoftwareOpenGL(const std::string& renderer)
@@ -190,10 +225,13 @@ bool ChooseEngineForThisMachine()
 
 void BuildDisplayModeList()
 {
+    const int askedW = EngineSettings[SettingWidth], askedH = EngineSettings[SettingHeight];
     FillDisplayModeList();
     if (EngineSettings[SettingResolution] > 0) {
-        DisplayWidth = EngineSettings[SettingWidth];
-        DisplayHeight = EngineSettings[SettingHeight];
+        DisplayWidth = askedW;
+        DisplayHeight = askedH;
+    } else {
+        ReplaceUnlistedSize(askedW, askedH);
     }
     // A request the machine does not offer is replaced by the size in use.
     EngineSettings[SettingWidth] = DisplayWidth;

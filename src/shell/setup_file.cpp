@@ -68,6 +68,11 @@ int ApplySetupLine(const std::string& line)
 
 }  // namespace
 
+void UseSetupPath(const std::string& path)
+{
+    SetupFile = PlayerFile(path, SetupFileCap);
+}
+
 int LoadSetup()
 {
     int sawDriver = 0;

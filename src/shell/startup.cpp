@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "frame/asset_handles.h"
 #include "frame/display_state.h"
@@ -31,6 +33,7 @@
 #include "shell/setup_file.h"
 #include "shell/signals.h"
 #include "shell/title_screen.h"
+#include "shell/xdg_places.h"
 #include "util/debug_log.h"
 #include "util/game_identity.h"
 #include "util/settings.h"
@@ -39,6 +42,8 @@ const char* const LockFileName = "running.lock";
 std::string TreeNotice;
 
 namespace {
+
+std::vector<std::string> PlacesNotes;   // what placing Setup.ini and Debug.txt did, for the log once open
 
 constexpr int SplashMilliseconds = 2500;
 
@@ -158,8 +163,9 @@ void EnterGameTrees()
         SysFatal(GameName, problem);
     }
     if (trees.dataReadOnly) {
-        TreeNotice = "The game's folder cannot be written: your settings, scores and log are kept in " +
-                     trees.user + "/";
+        const SetupAndLogPaths paths = SetupAndLogPathsFor(trees);
+        TreeNotice = "The game's folder cannot be written: your scores are kept in " + trees.user +
+                     "/, your settings in " + paths.setup + " and the log in " + paths.log;
         std::fprintf(stderr, "%s: %s\n", GameName.c_str(), TreeNotice.c_str());
     }
 }
@@ -195,6 +201,7 @@ void StartUp()
     }
     EnterGameTrees();
     LockPlayerFolder();
+    PlacesNotes = PlaceSetupAndLog(SysCurrentTrees());
     PlatformStartAudio();
     StartUpFromProgramFolder();
 }
@@ -210,6 +217,7 @@ void StartUpFromProgramFolder()
     if (!SysEnterTreeRoot())
         SysChangeDir("Files/");
     OpenDebugLog();
+    for (const std::string& line : PlacesNotes) LogLine(line);
     std::vector<std::string> padLog;
     LoadPadMappings(padLog);
     for (const std::string& line : padLog) LogLine(line);
@@ -238,8 +246,13 @@ void StartUpFromProgramFolder()
         PostNotice(TreeNotice, 1);
 
     HoldSplash(splashDeadline);
-    if (!StartupReplayFile.empty())
+    if (!StartupReplayFile.empty()) {
         WatchReplayFile(StartupReplayFile);
+        // The Escape that ended the replay is still held: the title waits for its release, as after
+        // a replay watched from the chart, instead of taking it as leaving the game.
+        TitleEscapeLatch = 1;
+        TitleStartLatch = 1;
+    }
     TitleScreen();
 }
 

@@ -86,6 +86,13 @@ bool ParseOptions(int argc, char** argv, Options& options)
     }
     if (options.song.empty()) return false;
     if (!options.renderPath.empty() && options.seconds <= 0) return false;
+    // The player changes folder to read the song's samples: the paths the command line gives are fixed
+    // now, against the folder it was started from.
+    for (std::string* path : {&options.song, &options.renderPath}) {
+        std::error_code ec;
+        if (!path->empty()) *path = fs::absolute(*path, ec).string();
+        if (ec) return false;
+    }
     return true;
 }
 

@@ -4,6 +4,8 @@
 #include "platform/system.h"
 #include "util/game_identity.h"
 
+std::string DebugLogPath = "Debug.txt";
+
 namespace {
 int DebugLogFile = 0;   // 0 while closed, or when the file could not be created: lines are then dropped
 }
@@ -13,7 +15,7 @@ void OpenDebugLog()
     if (DebugLogFile != 0) {
         SysCloseLog(DebugLogFile);
     }
-    DebugLogFile = SysOpenLog("Debug.txt");
+    DebugLogFile = SysOpenLog(DebugLogPath);
     LogLine("Tobrisk's Quorndale Engine");
     LogLine("----------------------------");
     LogLine("Week #" + std::to_string(WeekNumber));

@@ -2,6 +2,8 @@
 #pragma once
 #include <string>
 
-void OpenDebugLog();                    // creates Files/Debug.txt (data folder current) and writes the header
+extern std::string DebugLogPath;        // "Debug.txt" (in the data folder), or the installed game's absolute path
+
+void OpenDebugLog();                    // creates DebugLogPath (data folder current) and writes the header
 void LogLine(const std::string& text);  // one line, flushed at once
 void CloseDebugLog();

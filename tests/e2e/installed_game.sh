@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The installed game: `cmake --install` into a temporary prefix that is then made read-only, played by a
-# normal user with a temporary XDG_DATA_HOME. One recorded run and a restart: the run is still there,
-# the player's files are in the user tree, and nothing under the prefix changed.
+# normal user with temporary XDG homes. One recorded run and a restart: the run is still there, the
+# scores are in the user tree, the settings and log in the XDG config and state folders (an older
+# version's Setup.ini and Debug.txt moved there from the user tree once), and nothing under the prefix
+# changed.
 source "$(dirname "$0")/common.bash"
 BUILD=$(cd "$GAME_SRC/.." && pwd)
 WORK=$(mktemp -d /tmp/vodod-e2e-install.XXXX)
@@ -9,6 +11,8 @@ chmod 755 "$WORK"
 PREFIX="$WORK/prefix"
 XDG="$WORK/xdg"
 USER_TREE="$XDG/vodod-pilko"
+CONFIG="$WORK/config/vodod-pilko"
+STATE="$WORK/state/vodod-pilko"
 
 note "installing into $PREFIX"
 cmake --install "$BUILD" --prefix "$PREFIX" >"$WORK/install.txt" 2>&1 || { cat "$WORK/install.txt"; fail "cmake --install failed"; }
@@ -23,11 +27,15 @@ ls "$PREFIX"/share/applications/*.desktop "$PREFIX"/share/metainfo/*.metainfo.xm
 "$PREFIX/games/vodod-pilko" --help | grep -qF "$PREFIX/share/games/vodod-pilko/" || fail "--help names no data folder"
 
 # The player: nobody when the test runs as root, else the user running it.
-mkdir -p "$XDG" "$WORK/elsewhere" "$WORK/home/.config"
+mkdir -p "$XDG" "$WORK/elsewhere" "$WORK/home/.config" "$WORK/config" "$WORK/state"
+# An older version kept its settings and log in the user tree.
+mkdir -p "$USER_TREE"
+printf '[Graphics]\r\nWidth=800\r\nHeight=600\r\n\r\n[Audio]\r\nMusic = 37\r\n' >"$USER_TREE/Setup.ini"
+printf 'the log of an older version\r\n' >"$USER_TREE/Debug.txt"
 # The desktop names the player's pictures folder, where F11 saves.
-echo 'XDG_PICTURES_DIR="$HOME/Bilder"' >"$WORK/home/.config/user-dirs.dirs"
+echo 'XDG_PICTURES_DIR="$HOME/Bilder"' >"$WORK/config/user-dirs.dirs"
 if [ "$(id -u)" = 0 ]; then
-  chown nobody "$XDG" "$WORK/elsewhere"
+  chown -R nobody "$XDG" "$WORK/elsewhere" "$WORK/config" "$WORK/state"
   chown -R nobody "$WORK/home"
   AS_PLAYER=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
 else
@@ -37,13 +45,14 @@ snapshot() { (cd "$PREFIX" && find . -printf '%p %M %s %T@\n' | sort && find . -
 chmod -R a-w "$PREFIX"
 snapshot >"$WORK/before.txt"
 
-# common.bash reads the log from $WORK/Files: that is the user tree here.
-ln -s "$USER_TREE" "$WORK/Files"
+# common.bash reads the log from $WORK/Files: that is the state folder here.
+ln -s "$STATE" "$WORK/Files"
 SCORES="$USER_TREE/252/scores.dat"
 start_installed() {
   GAME_RC=""
-  rm -f "$USER_TREE/Debug.txt"
+  rm -f "$STATE/Debug.txt"
   (cd "$WORK/elsewhere" && exec env -u VODOD_PILKO_DATA HOME="$WORK/home" XDG_DATA_HOME="$XDG" \
+     XDG_CONFIG_HOME="$WORK/config" XDG_STATE_HOME="$WORK/state" \
      "${AS_PLAYER[@]}" "$PREFIX/games/vodod-pilko") >"$WORK/stdout.txt" 2>&1 &
   GAME_PID=$!
 }
@@ -61,9 +70,19 @@ quit_game() {
 }
 trap restore_prefix EXIT
 
+# --help names the places this player's files will have.
+for f in "$CONFIG/Setup.ini" "$STATE/Debug.txt" "$USER_TREE/252/scores.dat"; do
+  env HOME="$WORK/home" XDG_DATA_HOME="$XDG" XDG_CONFIG_HOME="$WORK/config" XDG_STATE_HOME="$WORK/state" \
+    "$PREFIX/games/vodod-pilko" --help | grep -qF "$f" || fail "--help does not name $f"
+done
+
 start_installed
 wait_for_window
 wait_for_log "Finished Loading" 60
+log_text | grep -qxF "$(printf '\tMoved Setup.ini from %s/ to %s/' "$USER_TREE" "$CONFIG")" ||
+  fail "the log does not say Setup.ini moved"
+[ ! -e "$USER_TREE/Setup.ini" ] && [ ! -e "$USER_TREE/Debug.txt" ] || fail "the old files are still in the user tree"
+tr -d '\r' <"$CONFIG/Setup.ini" | grep -qx 'Music = 37' || fail "the moved Setup.ini lost its settings"
 sleep 3
 key F11
 SHOTS="$WORK/home/Bilder/vodod-pilko"
@@ -88,10 +107,12 @@ sleep 2
 quit_game
 [ "$GAME_RC" = "0" ] || fail "exit code $GAME_RC on the second start"
 tr -d '\r' <"$SCORES" | head -1 | grep -q '|Tester|' || fail "the run was lost on the second start"
-for f in Setup.ini Debug.txt 252/scores.dat; do
-  [ -f "$USER_TREE/$f" ] || fail "no $f in the user tree"
-done
-tr -d '\r' <"$USER_TREE/Debug.txt" | tail -1 | grep -qx 'Play again, soon!!' || fail "Debug.txt does not end with the farewell"
+[ -f "$USER_TREE/252/scores.dat" ] || fail "no scores.dat in the user tree"
+[ -f "$CONFIG/Setup.ini" ] && [ -f "$STATE/Debug.txt" ] || fail "no Setup.ini or Debug.txt in the XDG folders"
+[ ! -e "$USER_TREE/Setup.ini" ] && [ ! -e "$USER_TREE/Debug.txt" ] || fail "Setup.ini or Debug.txt came back to the user tree"
+tr -d '\r' <"$CONFIG/Setup.ini" | grep -qx 'Music = 37' || fail "the settings were not kept"
+log_text | grep -q 'Moved' && fail "the second start moved something again"
+tr -d '\r' <"$STATE/Debug.txt" | tail -1 | grep -qx 'Play again, soon!!' || fail "Debug.txt does not end with the farewell"
 snapshot >"$WORK/after.txt"
 diff "$WORK/before.txt" "$WORK/after.txt" || fail "the installed prefix changed"
 [ -z "$(find "$WORK/elsewhere" -mindepth 1)" ] || fail "files were written in the folder the game started from"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A run played as a person plays it (keys held, a jump, a pause, walking off the tower until a rock
 # hits), named and recorded: its replay is written beside scores.dat, --verify-replay plays it to the
-# score scores.dat holds, and the chart watches it to its end banner without adding a record.
+# score scores.dat holds, and the chart watches it to its end banner without adding a record; watched
+# with --replay, Escape ends it and the title screen follows.
 source "$(dirname "$0")/common.bash"
 make_game_copy replay
 SCORES="$WORK/Files/252/scores.dat"
@@ -65,5 +66,26 @@ to_farewell Escape
 leave_farewell
 [ "$GAME_RC" = "0" ] || fail "exit code $GAME_RC"
 [ "$(tr -d '\r' <"$SCORES" | wc -l)" = "2" ] || fail "watching added a record"
+
+# Watched from the command line (the file named relative to the starting folder), Escape ends the replay
+# and the title comes, as from the chart: the game goes on until Escape is pressed there once more.
+rm -f "$WORK/Files/Debug.txt"
+(cd "$WORK/Files/252" && exec "$WORK/vodod-pilko" --replay "replays/$(basename "${replays[0]}")") >"$WORK/stdout.txt" 2>&1 &
+GAME_PID=$!
+wait_for_window
+wait_for_log "Watching the replay of Watcher, score $recorded" 60
+sleep 2
+keydown Escape; sleep 1; keyup Escape    # held over several frames, as a person holds it
+for i in $(seq 1 50); do log_text | grep -q "Stopped" && break; sleep 0.2; done
+log_text | grep -q "Stopped: score" || fail "Escape did not end the replay: $(log_text | tail -3)"
+sleep 3
+kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended with the replay (exit code $(wait "$GAME_PID"; echo $?))"
+log_text | grep -qxF "Closing Up" && fail "Escape that ended the replay also left the game"
+[ "$(window_size)" = "800x600" ] || fail "no title window after the replay (size $(window_size))"
+screenshot "$WORK/replay-then-title.png"
+awk -v b="$(brightness "$WORK/replay-then-title.png")" 'BEGIN { exit !(b > 0.02) }' || fail "the title after the replay is black"
+to_farewell Escape
+leave_farewell
+[ "$GAME_RC" = "0" ] || fail "exit code $GAME_RC after the command-line replay"
 [ -n "${KEEP_SHOTS:-}" ] && cp "$WORK"/*.png "$KEEP_SHOTS"/ 2>/dev/null
 finish
