@@ -1,4 +1,5 @@
-// renderer_agreement_test.cpp -- the OpenGL and SDL renderer back ends draw what the software one draws
+// renderer_agreement_test.cpp -- the OpenGL and SDL renderer back ends draw what the software one draws,
+// and every back end draws text from glyphs rendered at the size the text shows at
 //
 // Needs an X display with GL (Xvfb with Mesa will do); without DISPLAY the tests are skipped.
 #include <gtest/gtest.h>
@@ -227,6 +228,88 @@ TEST_P(RendererAgreementTest, GrabReadsTheRightRectangle)
 INSTANTIATE_TEST_SUITE_P(Engines, RendererAgreementTest, ::testing::Values(EngineOpenGL, EngineSdl),
                          [](const ::testing::TestParamInfo<int>& info) {
                              return info.param == EngineOpenGL ? std::string("OpenGL") : std::string("SdlRenderer");
+                         });
+
+// The inked rectangle of one text drawn white on black, and the brightness of its pixels.
+struct Ink {
+    int width = 0, height = 0;
+    std::vector<int> level;   // green of each pixel, row by row
+};
+
+// Draws text in a window of windowWidth x windowHeight whose virtual area is virtualWidth wide (of the
+// window's shape), with the font loaded at fontSize, and returns its ink. Empty when the slot fails.
+Ink DrawnInk(int slot, const std::string& fontPath, int windowWidth, int windowHeight, int virtualWidth, int fontSize,
+             const std::string& text)
+{
+    Ink ink;
+    VidSelectEngine(slot);
+    if (!VidOpen(windowWidth, windowHeight, 0, 60))
+        return ink;
+    VidSetVirtualResolution(virtualWidth, virtualWidth * windowHeight / windowWidth);
+    GfxSetFont(GfxLoadFont(fontPath, fontSize, true));
+    GfxSetClsColor(0, 0, 0);
+    GfxCls();
+    GfxSetBlend(BlendAlpha);
+    GfxSetAlpha(1);
+    GfxSetColor(255, 255, 255);
+    GfxSetRotation(0);
+    GfxSetScale(1, 1);
+    const float unitsPerPixel = float(virtualWidth) / float(windowWidth);
+    GfxDrawText(text, 10 * unitsPerPixel, 10 * unitsPerPixel);
+    Pixmap all = GfxGrabPixmap(0, 0, windowWidth, windowHeight);
+    GfxSetFont(0);
+    VidClose();
+    int left = all.width, top = all.height, right = -1, bottom = -1;
+    for (int y = 0; y < all.height; y++)
+        for (int x = 0; x < all.width; x++)
+            if (((all.pixels[size_t(y * all.width + x)] >> 8) & 255) > 0) {
+                left = std::min(left, x), top = std::min(top, y);
+                right = std::max(right, x), bottom = std::max(bottom, y);
+            }
+    if (right < 0)
+        return ink;
+    ink.width = right - left + 1;
+    ink.height = bottom - top + 1;
+    for (int y = top; y <= bottom; y++)
+        for (int x = left; x <= right; x++)
+            ink.level.push_back(int((all.pixels[size_t(y * all.width + x)] >> 8) & 255));
+    return ink;
+}
+
+class TextRasterTest : public RendererAgreementTest {};
+
+// A font loaded at 48 in a virtual area twice (or four thirds) the window's size shows 24 (or 36)
+// pixels tall; its glyphs must be the ones the font has at 24 (or 36) pixels, as a window drawn pixel
+// for pixel shows them, not its 48-pixel glyphs shrunk.
+TEST_P(TextRasterTest, TextIsRenderedAtTheSizeItShowsAt)
+{
+    if (fontPath.empty())
+        GTEST_SKIP() << "no font in data/Files/Common";
+    const std::string path = std::string(SOURCE_DIR) + "/data/Files/Common/SVBasicManual.ttf";
+    for (const char* glyph : {"R", "g", "&"}) {
+        for (int window : {320, 480}) {
+            SCOPED_TRACE(std::string(glyph) + " in a window " + std::to_string(window) + " wide");
+            const int shown = 48 * window / 640;
+            const Ink scaled = DrawnInk(GetParam(), path, window, window * 3 / 4, 640, 48, glyph);
+            if (scaled.level.empty())
+                GTEST_SKIP() << VidEngineName(GetParam()) << " could not start on this display";
+            const Ink native = DrawnInk(GetParam(), path, window, window * 3 / 4, window, shown, glyph);
+            ASSERT_FALSE(native.level.empty());
+            ASSERT_EQ(scaled.width, native.width);
+            ASSERT_EQ(scaled.height, native.height);
+            int worst = 0;
+            for (size_t i = 0; i < native.level.size(); i++)
+                worst = std::max(worst, std::abs(scaled.level[i] - native.level[i]));
+            EXPECT_LE(worst, 8) << VidEngineName(GetParam());
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, TextRasterTest, ::testing::Values(EngineOpenGL, EngineSdl, EngineSoftware),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return info.param == EngineOpenGL ? std::string("OpenGL")
+                                    : info.param == EngineSdl  ? std::string("SdlRenderer")
+                                                               : std::string("Software");
                          });
 
 }  // namespace

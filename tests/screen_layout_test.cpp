@@ -1,12 +1,17 @@
 // screen_layout_test.cpp -- every text of the title, the run details, the name entry and the farewell
-// window lies inside its panel and the window, and no two texts overlap, at small and large displays
+// window lies inside its panel and the window, and no two texts overlap, at small and large displays;
+// and every text of every screen is tall enough to read on a small handheld screen
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "frame/frame_routine.h"
+#include "frame/pause_menu.h"
 #include "game/game_assets.h"
 #include "game/game_loop.h"
 #include "input/controls.h"
@@ -20,6 +25,7 @@
 #include "scores/score_file.h"
 #include "scores/score_table.h"
 #include "settings_menu/settings_menu.h"
+#include "settings_menu/settings_pages.h"
 #include "shell/common_assets.h"
 #include "util/debug_log.h"
 #include "shell/display_setup.h"
@@ -40,7 +46,8 @@ struct DisplaySize {
     int width, height;
 };
 
-const DisplaySize Sizes[] = {{640, 480}, {800, 600}, {1024, 768}, {1280, 720}, {1680, 1050}, {1920, 1080}};
+const DisplaySize Sizes[] = {{640, 480}, {800, 600},   {1024, 768},
+                             {1280, 720}, {1280, 800}, {1680, 1050}, {1920, 1080}};
 
 bool Inside(const TextBox& t, const Box& b)
 {
@@ -411,6 +418,142 @@ TEST_P(ScreenLayout, FarewellTextsStayInTheWindowAndOffTheLogos)
     EXPECT_EQ(MergeOutlines(drawn).size(), 10u);
     CheckLayout(drawn, {0, 0, 640, 480, "window"}, {}, logos);
 }
+
+// The height of capital letters on the display, in pixels, below which a text cannot be read on a
+// small screen held at arm's length, and the larger one for what the player reads most.
+constexpr float LeastCapPixels = 9;
+constexpr float MainCapPixels = 12;
+
+struct MeasuredText {
+    std::string screen;
+    TextBox box;
+    float pixels;   // capital height on the display
+    bool main;      // prompts, menus, the panel's rows, the name, the chart's lines
+};
+
+// Every screen's texts, each with its capital height in display pixels. A text is drawn, with its
+// outline and shadows, at one size: it is measured once.
+class ReadableText : public ScreenLayout {
+protected:
+    std::vector<MeasuredText> measured;
+
+    void Measure(const std::string& screen, const std::vector<TextBox>& drawn, float pixelsPerUnit,
+                 bool (*isMain)(const std::string&))
+    {
+        for (const TextBox& t : drawn) {
+            if (t.text.find_first_not_of(' ') == std::string::npos)
+                continue;
+            measured.push_back({screen, t, t.capHeight * pixelsPerUnit, isMain(t.text)});
+        }
+    }
+
+    float PixelsPerUnit() const { return static_cast<float>(DisplayHeight) / static_cast<float>(H); }
+
+    std::vector<TextBox> Recorded(const std::function<void()>& frame)
+    {
+        GfxRecordTextBoxes(true);
+        frame();
+        GfxRecordTextBoxes(false);
+        return GfxRecordedTextBoxes();
+    }
+};
+
+// Not met yet, so not run by default (--gtest_also_run_disabled_tests runs it, SHOW_TEXT_SIZES=1 lists
+// every text's size): the ranked list's rows and the settings panel's rows are under 12 px at 1280 x 800,
+// the key caps' names under 9; at 800 x 600 most of the title and the panel are under 9; long names
+// in the ranked list shrink to fit their column at every size.
+TEST_P(ReadableText, DISABLED_EveryTextOfEveryScreenIsTallEnough)
+{
+    RecordForty();
+    const float k = PixelsPerUnit();
+    static std::string prompt, controls;
+    prompt = StartPromptText();
+    controls = RunControlsText();
+    // The title: credits and thank-you lines are small print; the prompt, the controls and the
+    // chart's rows are read first.
+    Measure("title", TitleTexts(), k, [](const std::string& text) {
+        return text == prompt || text == controls ||
+               std::any_of(ScoreList.begin(), ScoreList.end(), [&](const Scores& run) {
+                   return text.find(run.Name.substr(0, 8)) == 0 || text == std::to_string(run.Score);
+               });
+    });
+    TestMouseMove(static_cast<float>(W - 200), static_cast<float>(H - 436 + 9));
+    Measure("run details", TitleTexts(), k, [](const std::string&) { return false; });
+    TestMouseMove(static_cast<float>(W / 2), static_cast<float>(H / 2));
+
+    // The settings panel over the title, with every player's controls shown: its rows are main texts,
+    // the names on the key caps small print.
+    for (int players : {1, 4}) {
+        ControlsPagePlayers = players;
+        SettingsOpen = 1;
+        for (int frame = 0; frame < 60 && SettingsPanelOffset != PanelOpenOffset; ++frame)
+            TitleScreenFrame();
+        TestMouseMove(static_cast<float>(W - 4), static_cast<float>(H - 4));
+        static std::vector<std::string> keyNames;
+        keyNames.clear();
+        for (int i = 1; i < ControlBindingCount; ++i)
+            keyNames.push_back(InputName(ControlBindings[i]));
+        Measure("settings panel", Recorded([] { SettingsMenu(); }), k, [](const std::string& text) {
+            return std::find(keyNames.begin(), keyNames.end(), text) == keyNames.end();
+        });
+    }
+    SettingsOpen = 0;
+    SettingsPanelOffset = PanelClosedOffset;
+
+    PlayerName = "Player";
+    NameEntryScore = 987654321;
+    NameEntryState entry;
+    Measure("name entry", Recorded([&] { NameEntryFrame(entry); }), k, [](const std::string&) { return true; });
+
+    LoadGameAssets();
+    PlayState = 1;
+    StartRun();
+    Measure("run", Recorded([] { PlayRunFrame(false); }), k, [](const std::string&) { return false; });
+    PauseMenuState pause;
+    pause.snapshot = GfxCreateImage(W, H);
+    // The menu's items; the titles turning behind them are its picture, and are large.
+    Measure("pause menu", Recorded([&] { PauseMenuFrame(pause); }), k, [](const std::string& text) {
+        return text == "Continue" || text == "Quit";
+    });
+    PlayState = 0;
+
+    const std::vector<std::string> posted = {"Screenshot saved as Vodod Pilko 12 Dec 2026 14-40-00.png"};
+    PostNotice(posted[0], 1);
+    Measure("notices", Recorded([] { TitleScreenFrame(); }), k, [](const std::string&) { return false; });
+
+    // The farewell draws in a window of its own, pixel for pixel, whatever the game's display was.
+    OpenDebugLog();
+    const int pressAt = SysClock() + 200;
+    TestSetInputScript([&](int now) {
+        if (now >= pressAt)
+            TestKeyDown(32);
+    });
+    Measure("farewell", Recorded([] {
+                try {
+                    Farewell();
+                } catch (const ProgramExit&) {
+                }
+            }),
+            1, [](const std::string&) { return false; });
+    TestSetInputScript(nullptr);
+
+    ASSERT_GT(measured.size(), 50u);
+    for (const MeasuredText& m : measured) {
+        const float floor = m.main ? MainCapPixels : LeastCapPixels;
+        EXPECT_GE(m.pixels, floor) << m.screen << ": \"" << m.box.text << "\" has capitals " << m.pixels
+                                   << " px tall";
+        if (getenv("SHOW_TEXT_SIZES"))
+            printf("%s|%.1f|%s|%s\n", m.screen.c_str(), m.pixels, m.main ? "main" : "    ", m.box.text.c_str());
+    }
+}
+
+// The handhelds' screen, the smallest display the game offers and a large one.
+const DisplaySize FloorSizes[] = {{800, 600}, {1280, 800}, {1920, 1080}};
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ReadableText, ::testing::ValuesIn(FloorSizes),
+                         [](const ::testing::TestParamInfo<DisplaySize>& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ScreenLayout, ::testing::ValuesIn(Sizes),
                          [](const ::testing::TestParamInfo<DisplaySize>& info) {

@@ -5,6 +5,7 @@ constexpr int BuiltinGlyphWidth = 5;
 constexpr int BuiltinGlyphRows = 9;     // 7 above the baseline, 2 below for descenders
 constexpr int BuiltinAdvance = 6;
 constexpr int BuiltinLineHeight = 10;
+constexpr int BuiltinCapHeight = 7;
 constexpr int BuiltinFirstChar = 32, BuiltinLastChar = 126;
 
 // One byte per row, top row first; bit 4 is the leftmost column.
@@ -135,6 +136,7 @@ FontRecord* BuiltinFontRecord()
         BuiltinFont = FontRecord{};
         BuiltinFont.alive = true;
         BuiltinFont.lineHeight = BuiltinLineHeight;
+        BuiltinFont.capHeight = BuiltinCapHeight;
         for (int c = BuiltinFirstChar; c <= BuiltinLastChar; c++)
             PlaceBuiltinGlyph(BuiltinFont.glyphs[c], BuiltinGlyphs[c - BuiltinFirstChar]);
         // One shared box for the rest of Latin-1; only one cell is placed in the atlas.

@@ -76,6 +76,7 @@ bool GfxTextInk(const std::string& text, int& left, int& top, int& right, int& b
 struct TextBox {
     std::string text;
     float left = 0, top = 0, right = 0, bottom = 0;
+    float capHeight = 0;   // a capital letter's height in the font, scaled as drawn
 };
 void GfxRecordTextBoxes(bool on);                   // switching on also forgets the boxes kept so far
 const std::vector<TextBox>& GfxRecordedTextBoxes();  // in drawing order

@@ -45,6 +45,8 @@ struct FontRecord {
     bool alive = false;
     int lineHeight = 0;
     int ascent = 0;
+    int pixelSize = 0;            // the size the font is measured at, in virtual units
+    float capHeight = 0;          // a capital letter's height at that size
     bool smooth = true;
     void* face = nullptr;         // FreeType face and size of a TrueType font; null for the built-in font
     void* size = nullptr;

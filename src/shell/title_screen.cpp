@@ -122,7 +122,8 @@ void DrawCredits(const TitleState& state, int h)
 }
 
 // The prompt sits between the credits panel and the score table; a long control name shrinks it.
-// The run's controls go on a line of the smaller font beneath it, so a new player learns how to jump.
+// The run's controls go on a line beneath it, so a new player learns how to jump: in the menus' font
+// or the smaller one, whichever shows it larger once fitted to the line (a narrow screen shrinks it).
 void DrawStartPrompt(int w, int h, int rise)
 {
     const int creditsRight = DisplayWidth >= 900 ? 330 : 426;
@@ -137,8 +138,19 @@ void DrawStartPrompt(int w, int h, int rise)
     const std::string controls = RunControlsText();
     if (controls.empty())
         return;
-    GfxSetFont(FontTable[3]);
-    constexpr float ControlsGap = 8, ControlsHeight = 24;
+    constexpr float ControlsGap = 8, ControlsHeight = 30;
+    int font = FontTable[1];
+    float shown = 0;
+    for (int candidate : {FontTable[1], FontTable[3]}) {
+        GfxSetFont(candidate);
+        const float height = TextScaleInBox(controls, static_cast<float>(2 * half), ControlsHeight) *
+                             static_cast<float>(GfxTextHeight(controls));
+        if (height > shown) {
+            shown = height;
+            font = candidate;
+        }
+    }
+    GfxSetFont(font);
     DrawTextInBox(controls, static_cast<float>(w / 2 - half), middle + PromptHeight / 2 + ControlsGap,
                   static_cast<float>(2 * half), ControlsHeight, 1, 0);
 }
