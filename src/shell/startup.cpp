@@ -250,8 +250,8 @@ void StartUpFromProgramFolder()
         WatchReplayFile(StartupReplayFile);
         // The Escape that ended the replay is still held: the title waits for its release, as after
         // a replay watched from the chart, instead of taking it as leaving the game.
-        TitleEscapeLatch = 1;
-        TitleStartLatch = 1;
+        Title.escapeLatch = 1;
+        Title.startLatch = 1;
     }
     TitleScreen();
 }
