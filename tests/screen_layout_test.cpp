@@ -487,7 +487,7 @@ TEST_P(ReadableText, DISABLED_EveryTextOfEveryScreenIsTallEnough)
         ControlsPagePlayers = players;
         SettingsOpen = 1;
         for (int frame = 0; frame < 60 && SettingsPanelOffset != PanelOpenOffset; ++frame)
-            TitleScreenFrame();
+            TitleScreenFrame(Title);
         TestMouseMove(static_cast<float>(W - 4), static_cast<float>(H - 4));
         static std::vector<std::string> keyNames;
         keyNames.clear();
@@ -519,7 +519,7 @@ TEST_P(ReadableText, DISABLED_EveryTextOfEveryScreenIsTallEnough)
 
     const std::vector<std::string> posted = {"Screenshot saved as Vodod Pilko 12 Dec 2026 14-40-00.png"};
     PostNotice(posted[0], 1);
-    Measure("notices", Recorded([] { TitleScreenFrame(); }), k, [](const std::string&) { return false; });
+    Measure("notices", Recorded([] { TitleScreenFrame(Title); }), k, [](const std::string&) { return false; });
 
     // The farewell draws in a window of its own, pixel for pixel, whatever the game's display was.
     OpenDebugLog();
