@@ -21,7 +21,6 @@ int SettingsPanelOffset = PanelClosedOffset;
 
 namespace {
 
-constexpr int MaxAudioLabels = 6;
 
 // The font a panel text is drawn in, by display size, panel font, text and box.
 using FontChoiceKey = std::tuple<int, int, int, std::string, int, int>;
@@ -167,6 +166,13 @@ int OptionRow(int entry, int x, int y, int baseFrame, const std::string& l1, con
         return 1;
     }
     return 0;
+}
+
+void StepOption(int entry, int change, int count)
+{
+    if (change == 0 || count < 1)
+        return;
+    EngineSettings[entry] = ((EngineSettings[entry] + change) % count + count) % count;
 }
 
 int SnapVolume(int value)

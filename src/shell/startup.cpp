@@ -16,6 +16,7 @@
 #include "game/replay_watch.h"
 #include "game/tower.h"
 #include "input/controls.h"
+#include "input/menu_input.h"
 #include "music/music.h"
 #include "platform/audio.h"
 #include "platform/display.h"
@@ -83,6 +84,7 @@ void CreateTables()
     SetupEngineGiven = 0;
 
     ResetControls();
+    ResetInputDevice();
     ResetScores();
     ResetScoreTable();
     ResetSettingsMenu();

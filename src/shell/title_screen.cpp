@@ -269,7 +269,15 @@ int TitleScreenFrame()
         TitleStartLatch = 0;
 
     CurrentGameMode = 0;
+    const int panelWasOpen = SettingsOpen;
     FinishFrame(TargetFrameRate, 1, 1);
+
+    // What closed the settings panel in this frame (Escape, or a pad's B) acts here only once released:
+    // it neither leaves the game nor starts a run.
+    if (panelWasOpen == 1 && SettingsOpen == 0) {
+        TitleStartLatch = 1;
+        TitleEscapeLatch = 1;
+    }
 
     bool escapeHeld = InKeyDown(KeyEscape);
     if (!escapeHeld)
