@@ -291,4 +291,38 @@ TEST_F(PadMenus, GridOpensOnAPadPressAndClosesOnTyping)
     EXPECT_EQ(PlayerName, "De");
 }
 
+// The title names the keys until the pad is used, then the pad's buttons, and the keys again after a
+// key is pressed.
+TEST_F(PadMenus, TitlePromptsFollowTheDeviceInUse)
+{
+    int pad = Attach("Prompt Pad", 93);
+    auto press = [](const std::function<void(bool)>& input) {
+        for (bool down : {true, false}) {
+            input(down);
+            TestAdvanceClock(17);
+            NoteInputDevice();
+        }
+    };
+    struct Case {
+        const char* what;
+        std::function<void(bool)> input;
+        int jump;   // player 1's jump binding
+        std::string prompt, controls;
+    };
+    const Case cases[] = {
+        {"keyboard", Key(KeyUp), 38, "Press Start (Z / Pad1 Start) To Begin", "Walk: Left / Right    Jump: Up    Pause: Escape"},
+        {"pad", Button(pad, RawA), 38, "Press Start (Pad1 Start) To Begin", "Walk: D-Pad    Jump: A    Pause: Start"},
+        {"pad, jump rebound", Button(pad, RawDown), 250 + 50 + JoyInputButton0 + PadX, "Press Start (Pad1 Start) To Begin",
+         "Walk: D-Pad    Jump: Pad1 X    Pause: Start"},
+        {"keyboard again", Key(KeyW), 38, "Press Start (Z / Pad1 Start) To Begin", "Walk: Left / Right    Jump: Up    Pause: Escape"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ControlBindings[SlotUp] = c.jump;
+        press(c.input);
+        EXPECT_EQ(StartPromptText(), c.prompt);
+        EXPECT_EQ(RunControlsText(), c.controls);
+    }
+}
+
 }  // namespace
