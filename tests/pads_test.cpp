@@ -322,7 +322,8 @@ TEST_F(Pads, PadAloneClimbsAsHighAsTheKeyboard)
     EXPECT_EQ(padOnly, keyboard);
 }
 
-// A whole run with the pad alone: a jump, a rock, and the name confirmed with A.
+// A whole run with the pad alone: a jump, a rock, and the name confirmed with Start (A types on the
+// name entry's letter grid).
 TEST_F(Pads, WholeRunWithThePadAloneIsRecorded)
 {
     StartEmptyRun();
@@ -341,7 +342,7 @@ TEST_F(Pads, WholeRunWithThePadAloneIsRecorded)
         } else if (named == 0) {
             named = ms;
         } else {
-            TestVirtualPadButton(pad, RawA, ms > named + 200 && ms < named + 400);
+            TestVirtualPadButton(pad, RawStart, ms > named + 200 && ms < named + 400);
         }
     });
     PlayRun();

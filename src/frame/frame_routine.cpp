@@ -10,6 +10,7 @@
 #include "frame/pause_menu.h"
 #include "frame/text_fit.h"
 #include "input/controls.h"
+#include "input/menu_input.h"
 #include "platform/display.h"
 #include "platform/input.h"
 #include "platform/render.h"
@@ -203,9 +204,15 @@ void DrawNotices()
 bool PauseForSettings = false;
 int64_t FrameEndedAt = 0;   // SysMicroseconds when the last frame was presented
 
+bool PadBackWasDown = false;   // a pad's Back opens the panel as Tab does, once per press
+
 void ReadSettingsKey()
 {
-    if (InKeyHit(KeyTab) > 0) {
+    // Once open, the panel reads the pad's Back itself: it closes, or cancels a rebinding.
+    const bool padBack = PadBackDown() != 0;
+    const bool padOpens = padBack && !PadBackWasDown && SettingsOpen == 0;
+    PadBackWasDown = padBack;
+    if (InKeyHit(KeyTab) > 0 || padOpens) {
         SettingsOpen = 1 - SettingsOpen;
         CallHook(FrameHooks.SaveSetup);
         if (SettingsOpen == 1 && PlayState == 1)
@@ -376,6 +383,7 @@ void DoFarewellPendingWork()
 
 int FinishFrame(int showPointer)
 {
+    NoteInputDevice();
     ReadSettingsKey();
     if (FramePhase == 1)
         CollectedCount = SysCollectMemory();

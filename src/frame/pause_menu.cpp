@@ -121,6 +121,12 @@ int PauseMenuFrame(PauseMenuState& state)
     // Nothing is drawn while the window is minimised; the random source and the phases stand still too.
     const bool draw = !VidMinimised();
     bool up = UpHeld(), down = DownHeld(), choose = ChooseHeld();
+    // The settings panel over the menu takes the keys and the pad; what is held as it closes acts
+    // only once released.
+    if (SettingsOpen == 1) {
+        state.latch = true;
+        state.escapeLatch = true;
+    }
 
     if (draw) {
         BeginFrame(1);
@@ -183,7 +189,10 @@ int PauseMenu()
     while (state.result == 0) {
         PauseMenuFrame(state);
         FinishFrame(1);
-        if (InKeyDown(KeyEscape)) state.result = state.selection == 1 ? PauseQuit : PauseContinue;
+        if (!InKeyDown(KeyEscape))
+            state.escapeLatch = false;
+        else if (!state.escapeLatch && SettingsOpen == 0)
+            state.result = state.selection == 1 ? PauseQuit : PauseContinue;
     }
 
     // The game's randomness must not continue from the swarm's fixed seed.

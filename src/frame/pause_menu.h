@@ -11,6 +11,7 @@ struct PauseMenuState {
     float phase = 0;         // drives the snapshot's swelling
     int selection = 0;       // 0 Continue, 1 Quit
     bool latch = true;       // a menu input is held: moves and choices wait for its release
+    bool escapeLatch = false;  // Escape closed the settings panel over the menu: it waits for its release
     int result = 0;          // 0 while open, then PauseContinue or PauseQuit
 };
 

@@ -117,13 +117,9 @@ int ControlDownWith(const PadDefault (&table)[8], int slot, int player)
     return 0;
 }
 
-// A standard-layout button held on any pad that counts.
 bool AnyPadButtonDown(int button)
 {
-    SyncJoysticks();
-    for (int j = 1; j <= JoystickCount; j++)
-        if (PadCounts(j) && InputDown(JoystickInputCode(j, ButtonInput(button)))) return true;
-    return false;
+    return AnyPadInputDown(ButtonInput(button)) != 0;
 }
 
 // Everything the table keeps of a pad, read from its port now.
@@ -181,6 +177,14 @@ bool HatHeld(float h, int d)
 
 }  // namespace
 
+int AnyPadInputDown(int input)
+{
+    SyncJoysticks();
+    for (int j = 1; j <= JoystickCount; j++)
+        if (PadCounts(j) && InputDown(JoystickInputCode(j, input))) return 1;
+    return 0;
+}
+
 int JoystickInputCode(int joystick, int input)
 {
     return 250 + 50 * joystick + input;
@@ -233,6 +237,11 @@ int PadPauseDown()
 int PadMenuButtonsDown()
 {
     return AnyPadButtonDown(PadA) || AnyPadButtonDown(PadB) || AnyPadButtonDown(PadStart) ? 1 : 0;
+}
+
+int PadBackDown()
+{
+    return AnyPadButtonDown(PadBack) ? 1 : 0;
 }
 
 int PadUnplugged()

@@ -47,6 +47,8 @@ void SetDefaultBindings();
 int PadDefaultCode(int slot);             // the main pad input behind player 1's slot now, 0 for none
 int PadPauseDown();                       // 1 while Start is held on an attached, enabled standard pad
 int PadMenuButtonsDown();                 // 1 while A, B or Start is held on such a pad
+int PadBackDown();                        // 1 while Back (Select) is held on such a pad
+int AnyPadInputDown(int input);           // 1 while the input (JoyInput*) is held on any such pad
 int PadUnplugged();                       // 1 once after an enabled pad was unplugged (then 0 until the next)
 int JoystickInputCode(int joystick, int input);   // 250 + 50 * joystick + input
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <string>
 
 #include "frame/asset_handles.h"
@@ -13,6 +14,7 @@
 #include "frame/text_fit.h"
 #include "frame/tunnel.h"
 #include "input/controls.h"
+#include "input/menu_input.h"
 #include "platform/input.h"
 #include "platform/render.h"
 #include "platform/system.h"
@@ -20,6 +22,9 @@
 
 namespace {
 
+constexpr float GridCellWidth = 60, GridCellHeight = 46, GridGap = 6;
+constexpr float GridTop = 70;            // below the middle of the screen, under the name
+constexpr float PromptGap = 20;          // between the grid and the prompt under it
 constexpr int SideMargin = 20;
 
 // The press that ended the run (or confirmed the name) must not act again.
@@ -54,6 +59,105 @@ bool IsBlank(const std::string& name)
     return name.find_first_not_of(' ') == std::string::npos;
 }
 
+float GridLeft()
+{
+    const float width = NameGridColumns * GridCellWidth + (NameGridColumns - 1) * GridGap;
+    return static_cast<float>(VirtualWidth) / 2 - width / 2;
+}
+
+// The key of a row that covers a column.
+int GridKeyAt(int row, int column)
+{
+    for (int i = 0; i < NameGridKeyCount; i++) {
+        const NameGridKey& key = NameGridKeys[i];
+        if (key.row == row && column >= key.column && column < key.column + key.span)
+            return i;
+    }
+    return 0;
+}
+
+// The d-pad or the stick moves the highlight, wrapping at the grid's edges; up and down keep the
+// column it came from, so passing the wide keys leads back to the same letter.
+void MoveInGrid(NameEntryState& state, int dx, int dy)
+{
+    const NameGridKey& key = NameGridKeys[state.gridKey];
+    if (dy != 0) {
+        const int row = (key.row + dy + NameGridRows) % NameGridRows;
+        state.gridKey = GridKeyAt(row, state.gridColumn);
+        return;
+    }
+    int column = key.column;
+    do {
+        column = (column + dx + NameGridColumns) % NameGridColumns;
+    } while (GridKeyAt(key.row, column) == state.gridKey);
+    state.gridKey = GridKeyAt(key.row, column);
+    state.gridColumn = NameGridKeys[state.gridKey].column;
+}
+
+void DeleteLastChar()
+{
+    if (!PlayerName.empty())
+        PlayerName.pop_back();
+}
+
+// The pad's presses: the first one opens the grid; then A types the highlighted key, B deletes and
+// Start confirms (Start confirms with the grid closed too). True once confirmed.
+bool ReadPad(NameEntryState& state)
+{
+    ReadMenuPresses(state.pad, false);
+    const bool* pressed = state.pad.pressed;
+    if (pressed[MenuStart])
+        return true;
+    if (!state.pad.padPressed)
+        return false;
+    if (!state.gridShown) {
+        state.gridShown = true;
+        return false;
+    }
+    if (pressed[MenuUp]) MoveInGrid(state, 0, -1);
+    if (pressed[MenuDown]) MoveInGrid(state, 0, 1);
+    if (pressed[MenuLeft]) MoveInGrid(state, -1, 0);
+    if (pressed[MenuRight]) MoveInGrid(state, 1, 0);
+    if (pressed[MenuCancel]) DeleteLastChar();
+    if (pressed[MenuAccept]) {
+        const int ch = NameGridKeys[state.gridKey].ch;
+        if (ch == NameGridDone)
+            return true;
+        if (ch == NameGridDelete)
+            DeleteLastChar();
+        else
+            AddTypedChar(ch);
+    }
+    return false;
+}
+
+// What confirms, on the device in use: the pad's Start, or Return.
+std::string NameEntryPrompt(const NameEntryState& state)
+{
+    if (state.gridShown)
+        return "A: add   B: delete   Start: confirm";
+    if (LastInputDevice == DevicePad)
+        return "Press Start to confirm";
+    return "Press Return to confirm";
+}
+
+void DrawGrid(const NameEntryState& state, float top)
+{
+    GfxSetFont(FontTable[7]);
+    const float left = GridLeft();
+    for (int i = 0; i < NameGridKeyCount; i++) {
+        const NameGridKey& key = NameGridKeys[i];
+        const float x = left + key.column * (GridCellWidth + GridGap);
+        const float y = top + key.row * (GridCellHeight + GridGap);
+        const float w = key.span * GridCellWidth + (key.span - 1) * GridGap;
+        const bool lit = i == state.gridKey;
+        SetDrawColour(lit ? 255 : 0, lit ? 255 : 0, 0, lit ? 0.9f : 0.6f);
+        GfxDrawRect(x, y, w, GridCellHeight);
+        SetDrawColour(lit ? 0 : 255, lit ? 0 : 255, lit ? 0 : 255, 1);
+        DrawTextInBox(key.label, x + 4, y + 4, w - 8, GridCellHeight - 8, 1, 1);
+    }
+}
+
 }  // namespace
 
 int64_t NameEntryScore = 0;
@@ -64,6 +168,20 @@ std::string NameForRecord()
     return IsBlank(PlayerName) ? NameBeforeEmptied : PlayerName;
 }
 
+// Four rows of letters, digits and marks, then a space, deleting and confirming.
+const NameGridKey NameGridKeys[] = {
+    {"A", 'A', 0, 0, 1}, {"B", 'B', 0, 1, 1}, {"C", 'C', 0, 2, 1}, {"D", 'D', 0, 3, 1}, {"E", 'E', 0, 4, 1}, {"F", 'F', 0, 5, 1},
+    {"G", 'G', 0, 6, 1}, {"H", 'H', 0, 7, 1}, {"I", 'I', 0, 8, 1}, {"J", 'J', 0, 9, 1}, {"K", 'K', 0, 10, 1},
+    {"L", 'L', 1, 0, 1}, {"M", 'M', 1, 1, 1}, {"N", 'N', 1, 2, 1}, {"O", 'O', 1, 3, 1}, {"P", 'P', 1, 4, 1}, {"Q", 'Q', 1, 5, 1},
+    {"R", 'R', 1, 6, 1}, {"S", 'S', 1, 7, 1}, {"T", 'T', 1, 8, 1}, {"U", 'U', 1, 9, 1}, {"V", 'V', 1, 10, 1},
+    {"W", 'W', 2, 0, 1}, {"X", 'X', 2, 1, 1}, {"Y", 'Y', 2, 2, 1}, {"Z", 'Z', 2, 3, 1}, {"0", '0', 2, 4, 1}, {"1", '1', 2, 5, 1},
+    {"2", '2', 2, 6, 1}, {"3", '3', 2, 7, 1}, {"4", '4', 2, 8, 1}, {"5", '5', 2, 9, 1}, {"6", '6', 2, 10, 1},
+    {"7", '7', 3, 0, 1}, {"8", '8', 3, 1, 1}, {"9", '9', 3, 2, 1}, {".", '.', 3, 3, 1}, {",", ',', 3, 4, 1}, {"-", '-', 3, 5, 1},
+    {"!", '!', 3, 6, 1}, {"?", '?', 3, 7, 1}, {"'", '\'', 3, 8, 1}, {"&", '&', 3, 9, 1}, {"+", '+', 3, 10, 1},
+    {"Space", ' ', 4, 0, 4}, {"Delete", NameGridDelete, 4, 4, 4}, {"Done", NameGridDone, 4, 8, 3},
+};
+const int NameGridKeyCount = static_cast<int>(std::size(NameGridKeys));
+
 bool NameEntryFrame(NameEntryState& state)
 {
     const int W = VirtualWidth, H = VirtualHeight;
@@ -71,15 +189,33 @@ bool NameEntryFrame(NameEntryState& state)
     ResetDrawState();
     DrawTunnel(state.tunnel, W, H);
     ResetDrawState();
+    NoteInputDevice();
 
-    // One typed character per frame; the rest wait in the queue.
-    const size_t lengthBefore = PlayerName.size();
-    AddTypedChar(InGetChar());
-    // The name as it stands after typing is the one an erasing down to nothing takes back to.
-    if (PlayerName.size() > lengthBefore && !IsBlank(PlayerName))
-        NameBeforeEmptied = PlayerName;
-    if (InKeyHit(KeyBackspace) > 0 && !PlayerName.empty())
-        PlayerName.pop_back();
+    // The settings panel over the entry has the keys and the pad: nothing typed or pressed meanwhile
+    // reaches the name, and what is held as it closes acts only once released.
+    const bool panelOut = SettingsOpen == 1;
+    bool confirmed = false;
+    if (panelOut) {
+        while (InGetChar() != 0) {
+        }
+        InKeyHit(KeyReturn);
+        InKeyHit(KeyBackspace);
+        LatchMenuPresses(state.pad, false);
+    } else {
+        // One typed character per frame; the rest wait in the queue. Typing closes the pad's grid.
+        const size_t lengthBefore = PlayerName.size();
+        const int typed = InGetChar();
+        AddTypedChar(typed);
+        const bool backspace = InKeyHit(KeyBackspace) > 0;
+        if (backspace)
+            DeleteLastChar();
+        if (typed > 31 || backspace)
+            state.gridShown = false;
+        confirmed = ReadPad(state);
+        // The name as it stands after typing is the one an erasing down to nothing takes back to.
+        if (PlayerName.size() > lengthBefore && !IsBlank(PlayerName))
+            NameBeforeEmptied = PlayerName;
+    }
 
     const float width = static_cast<float>(W - 2 * SideMargin), left = static_cast<float>(SideMargin);
     const float middle = static_cast<float>(H / 2);
@@ -98,11 +234,16 @@ bool NameEntryFrame(NameEntryState& state)
     const float nameWidth = std::max(1.0f, static_cast<float>(W - SideMargin) - nameLeft);
     DrawOutlinedInBox(shown, nameLeft, middle - NameHeight / 2, nameWidth, NameHeight, 0, 1, 0, 255, 0);
 
+    float promptTop = middle + 90;
+    if (state.gridShown) {
+        DrawGrid(state, middle + GridTop);
+        promptTop = middle + GridTop + NameGridRows * (GridCellHeight + GridGap) + PromptGap;
+    }
     GfxSetFont(FontTable[7]);
-    DrawOutlinedInBox("Press Return to confirm", left, middle + 90, width, 44, 1, 1, 255, 255, 255);
+    DrawOutlinedInBox(NameEntryPrompt(state), left, promptTop, width, 44, 1, 1, 255, 255, 255);
 
-    // A pad's A, B or Start confirms too, so a run played with a pad alone ends with its last name.
-    bool confirmed = InKeyHit(KeyReturn) > 0 || InMouseDown(1) || InKeyDown(KeyEscape) || PadMenuButtonsDown();
+    if (!panelOut)
+        confirmed = confirmed || InKeyHit(KeyReturn) > 0 || InMouseDown(1) || InKeyDown(KeyEscape);
     // Characters typed before the confirmation still wait in the queue on a slow frame: none is lost.
     // A name emptied and confirmed would be a blank row of the chart: the name shown before stays.
     if (confirmed) {
@@ -118,6 +259,10 @@ void EnterName()
     InFlushKeys();
     WaitForRelease();
     NameEntryState state;
+    // After a run played with a pad the grid is out at once.
+    NoteInputDevice();
+    state.gridShown = LastInputDevice == DevicePad;
+    LatchMenuPresses(state.pad, false);
     bool confirmed = false;
     while (!confirmed) {
         confirmed = NameEntryFrame(state);

@@ -1,12 +1,15 @@
 // audio_page.cpp -- the right-hand area of the settings panel: audio back end, volumes and joysticks
 #include "settings_menu/settings_pages.h"
 
+#include <algorithm>
+
 #include "frame/display_state.h"
 #include "frame/draw_helpers.h"
 #include "frame/frame_routine.h"
 #include "input/controls.h"
 #include "platform/input.h"
 #include "platform/render.h"
+#include "settings_menu/panel_focus.h"
 #include "settings_menu/panel_widgets.h"
 #include "util/settings.h"
 
@@ -33,9 +36,25 @@ void JoystickList(int x, int y)
             MouseClicked1 = 0;
             joy.Enabled = 1 - joy.Enabled;
         }
+        if (FocusChange(FocusJoystick1 + j - 1) != 0) {
+            joy.Enabled = 1 - joy.Enabled;
+        }
+        if (FocusOn(FocusJoystick1 + j - 1)) {
+            DrawFocusBox(static_cast<float>(x - 3), static_cast<float>(y - 1), AudioTextWidth + 6, 17);
+        }
         DrawPanelText(line, static_cast<float>(x), static_cast<float>(y), AudioTextWidth, 15, 0, 0);
         y += 15;
     }
+}
+
+// A slider under the focus: framed, and moved a step by Left or Right.
+void FocusedSlider(int item, int entry, int x, int y)
+{
+    if (!FocusOn(item))
+        return;
+    const int value = EngineSettings[entry] + PanelFocus.step * VolumeStep;
+    EngineSettings[entry] = SnapVolume(std::clamp(value, 0, 100));
+    DrawFocusBox(static_cast<float>(x - 5), static_cast<float>(y - 6), AudioTextWidth + 8, 50);
 }
 
 }  // namespace
@@ -46,6 +65,11 @@ void AudioArea()
     int offset = SettingsPanelOffset;
     int driver = EngineSettings[SettingAudioDriver];
     OptionRow(SettingAudioDriver, x, 20, 24, "AUDIO");
+    if (FocusOn(FocusAudioDriver)) {
+        const int labels = std::min(static_cast<int>(AudioDriverList.size()), MaxAudioLabels);
+        StepOption(SettingAudioDriver, FocusChange(FocusAudioDriver), std::max(labels, 1));
+        DrawFocusBox(static_cast<float>(x - 3), static_cast<float>(17 + offset), AudioTextWidth + 6, 38);
+    }
     if (EngineSettings[SettingAudioDriver] != driver) {
         AudioDriverSettled = 1;   // the player's own choice, kept whether or not it has a device
     }
@@ -56,8 +80,11 @@ void AudioArea()
     DrawPanelText("Changes require a Restart", static_cast<float>(x), static_cast<float>(52 + offset), AudioTextWidth,
                   18, 0, 0);
 
+    FocusedSlider(FocusMaster, SettingMasterVolume, x, 70 + offset);
     EngineSettings[SettingMasterVolume] = SnapVolume(VolumeSlider(EngineSettings[SettingMasterVolume], x, 70 + offset, "Master Volume"));
+    FocusedSlider(FocusSounds, SettingSoundVolume, x, 120 + offset);
     EngineSettings[SettingSoundVolume] = SnapVolume(VolumeSlider(EngineSettings[SettingSoundVolume], x, 120 + offset, "Sounds"));
+    FocusedSlider(FocusMusic, SettingMusicVolume, x, 170 + offset);
     EngineSettings[SettingMusicVolume] = SnapVolume(VolumeSlider(EngineSettings[SettingMusicVolume], x, 170 + offset, "Music"));
 
     JoystickList(x, 230 + offset);

@@ -8,6 +8,7 @@
 #include "input/input_names.h"
 #include "platform/input.h"
 #include "platform/render.h"
+#include "settings_menu/panel_focus.h"
 #include "settings_menu/panel_widgets.h"
 
 int ControlsPagePlayers = 4;
@@ -103,9 +104,17 @@ void BindingCell(int entry, int x, int y)
 {
     int before = ControlBindings[entry];
     int lit = 0;
+    // The focus's cell is lit, and blinks while it waits for its new input; the pointer resting on a
+    // cell binds nothing while the keys or a pad move the focus.
+    const bool focused = FocusedCellEntry() == entry;
+    const bool rebinding = PanelFocus.rebindEntry == entry;
+    if (focused || rebinding) {
+        lit = rebinding ? (Clock() % 400 < 200 ? 1 : 0) : 1;
+        DrawFocusBox(static_cast<float>(x - 3), static_cast<float>(y - 3), CellSize + 6, CellSize + 6);
+    }
     // Only a panel at rest and wanted open captures: not while it slides, and not in the frame it is
     // closed by Tab or Apply while a key is still held.
-    if (MouseOver(x, y, CellSize, CellSize) && SettingsPanelOffset >= 0 && SettingsOpen == 1) {
+    if (!PanelFocus.shown && MouseOver(x, y, CellSize, CellSize) && SettingsPanelOffset >= 0 && SettingsOpen == 1) {
         lit = 1;
         int code = CaptureInput();
         // Tab closes the panel; pressed while pointing at a cell, it must not end up bound to it.

@@ -173,6 +173,13 @@ int OptionRow(int entry, int x, int y, int baseFrame, const std::vector<std::str
     return 0;
 }
 
+void StepOption(int entry, int change, int count)
+{
+    if (change == 0 || count < 1)
+        return;
+    EngineSettings[entry] = ((EngineSettings[entry] + change) % count + count) % count;
+}
+
 int SnapVolume(int value)
 {
     if (value < 6) {

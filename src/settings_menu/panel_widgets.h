@@ -10,6 +10,8 @@ constexpr int PanelClosedOffset = -300;
 constexpr int PanelOpenOffset = 20;
 constexpr int PanelSlideStep = 32;
 
+constexpr int MaxAudioLabels = 6;   // the audio back ends an option row offers at most
+
 // A row of up to six labelled values cycling on a left click; 1 while the pointer is over it.
 // y is relative to the panel. A first label of "AUDIO" stands for the platform's audio back ends.
 int OptionRow(int entry, int x, int y, int baseFrame, const std::string& l1, const std::string& l2 = "",
@@ -17,6 +19,10 @@ int OptionRow(int entry, int x, int y, int baseFrame, const std::string& l1, con
               const std::string& l6 = "");
 // The same row with one label per value from 0, as a list (the engine slots).
 int OptionRow(int entry, int x, int y, int baseFrame, const std::vector<std::string>& labels);
+
+// Steps an option row's entry by change (Left -1, Right +1) through count values, wrapping: the keys'
+// and the pads' way of changing it.
+void StepOption(int entry, int change, int count);
 
 // The width a label of an option row may take right of its icon: the gap between the graphics
 // column and the controls; a longer label is drawn smaller.

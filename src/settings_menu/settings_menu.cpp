@@ -11,6 +11,7 @@
 #include "platform/display.h"
 #include "platform/input.h"
 #include "platform/render.h"
+#include "settings_menu/panel_focus.h"
 #include "settings_menu/panel_widgets.h"
 #include "settings_menu/settings_pages.h"
 #include "util/settings.h"
@@ -19,6 +20,7 @@ void ResetSettingsMenu()
 {
     SettingsPanelOffset = PanelClosedOffset;
     ControlsPagePlayers = 4;
+    ResetPanelFocus();
 }
 
 namespace {
@@ -90,8 +92,21 @@ void ResolutionRow()
     if (MouseOver(20, 70 + offset, 200, 70)) {
         hovered = 1;
     }
+    if (int change = FocusChange(FocusResolution)) {
+        StepResolution(change);
+    }
+    if (FocusOn(FocusResolution)) {
+        DrawFocusBox(16, static_cast<float>(66 + offset), 232, 78);
+    }
     if (hovered == 0) {
         return;   // the arrow keys' hits stay with whoever reads them next
+    }
+    if (PanelFocus.shown) {
+        // The arrows move the focus now, not the row under a resting pointer: their hits are spent.
+        for (int key : {KeyRight, KeyUp, KeyLeft, KeyDown}) {
+            InKeyHit(key);
+        }
+        return;
     }
     if (InKeyHit(KeyRight) > 0 || InKeyHit(KeyUp) > 0 || MouseClicked1 != 0) {
         StepResolution(1);
@@ -99,6 +114,16 @@ void ResolutionRow()
     if (InKeyHit(KeyLeft) > 0 || InKeyHit(KeyDown) > 0 || MouseClicked2 != 0) {
         StepResolution(-1);
     }
+}
+
+// An option row of the graphics area under the focus: framed, and stepped by Left, Right or A.
+void FocusedOption(int item, int entry, int y, int count)
+{
+    if (!FocusOn(item)) {
+        return;
+    }
+    StepOption(entry, FocusChange(item), count);
+    DrawFocusBox(16, static_cast<float>(y - 3 + SettingsPanelOffset), 232, 38);
 }
 
 void QualityNote()
@@ -127,7 +152,12 @@ void ApplyButton()
     // The word as drawn, shrunk where the font is taller than the panel's last row.
     int tw = static_cast<int>(PanelTextWidth("Apply", ApplyBoxWidth, ApplyBoxHeight));
     int th = static_cast<int>(ApplyBoxHeight);
-    bool apply = false;
+    bool apply = FocusPressed(FocusApply);
+    if (FocusOn(FocusApply)) {
+        GfxDrawRect(18, static_cast<float>(258 + offset), static_cast<float>(tw + 4), static_cast<float>(th + 4));
+        DrawFocusBox(14, static_cast<float>(254 + offset), static_cast<float>(tw + 12), static_cast<float>(th + 12));
+        SetDrawColour(0, 120, 0, 0.5f);
+    }
     if (MouseOver(18, 258 + offset, tw + 4, th + 4)) {
         GfxDrawRect(18, static_cast<float>(258 + offset), static_cast<float>(tw + 4), static_cast<float>(th + 4));
         if (MouseClicked1 != 0) {
@@ -157,6 +187,7 @@ void SettingsMenu()
 {
     MouseClicked1 = InMouseHit(1);
     MouseClicked2 = InMouseHit(2);
+    ReadPanelFocus();
 
     if (SettingsOpen == 1 && SettingsPanelOffset < 0) {
         SettingsPanelOffset += PanelSlideStep;
@@ -185,6 +216,7 @@ void SettingsMenu()
     }
     ControlsArea();
     AudioArea();
+    DrawPanelHint();
 }
 
 void GraphicsArea()
@@ -194,6 +226,7 @@ void GraphicsArea()
     DrawPanelText("Graphics", 20, static_cast<float>(4 + offset), 200, 22, 0, 0);
     const int fullScreenBefore = EngineSettings[SettingFullScreen];
     OptionRow(1, 20, 30, 13, "Windowed", "Fullscreen");
+    FocusedOption(FocusFullScreen, SettingFullScreen, 30, 2);
     if (EngineSettings[SettingFullScreen] != fullScreenBefore) {
         RelistSizes();
     }
@@ -208,6 +241,7 @@ void GraphicsArea()
     // The player's own choice of frame skipping is kept: a later engine test does not switch it back.
     const int slowBefore = EngineSettings[SettingSlowSystem];
     OptionRow(SettingSlowSystem, 20, 146, 18, "Draw all Frames|Decent System", "Frameskip|Slow System");
+    FocusedOption(FocusFrameSkip, SettingSlowSystem, 146, 2);
     if (EngineSettings[SettingSlowSystem] != slowBefore) {
         EngineSettings[SettingAllFramesChosen] = EngineSettings[SettingSlowSystem] == 0 ? 1 : 0;
     }
@@ -217,7 +251,9 @@ void GraphicsArea()
         engines.push_back(std::string(VidEngineName(slot)) + "|" + VidEngineRole(slot));
     }
     OptionRow(SettingEngine, 20, 184, 18, engines);
+    FocusedOption(FocusEngine, SettingEngine, 184, EngineSlotCount);
     // Gentler speeds for new players; the next run is played at the chosen one (fewer film frames lit).
     OptionRow(SettingGameSpeed, 20, 221, 18, "Game speed|100 % (normal)", "Game speed|90 %", "Game speed|75 % (gentle)");
+    FocusedOption(FocusGameSpeed, SettingGameSpeed, 221, 3);
     ApplyButton();
 }

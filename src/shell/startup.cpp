@@ -19,6 +19,7 @@
 #include "game/replay_watch.h"
 #include "game/tower.h"
 #include "input/controls.h"
+#include "input/menu_input.h"
 #include "music/music.h"
 #include "platform/audio.h"
 #include "platform/display.h"
@@ -87,6 +88,7 @@ void CreateTables()
     SetupEngineGiven = 0;
 
     ResetControls();
+    ResetInputDevice();
     ResetScores();
     ResetScoreTable();
     ResetSettingsMenu();

@@ -12,6 +12,7 @@
 #include "game/replay_watch.h"
 #include "input/controls.h"
 #include "input/input_names.h"
+#include "input/menu_input.h"
 #include "platform/audio.h"
 #include "platform/input.h"
 #include "platform/render.h"
@@ -118,7 +119,7 @@ void DrawCredits(const TitleState& state, int h)
     if (EngineSettings[SettingWidth] == 800 && Clock() % 800 < 400)
         SetDrawColour(255, 255, 0, 1.0f);
     const float hintTop = OverlayOn == 1 ? OverlayBottom : 4;
-    DrawTextInBox("Hit [Tab] for settings", 4, hintTop, static_cast<float>(VirtualWidth / 2), 24, 0, 0);
+    DrawTextInBox(LastInputDevice == DevicePad ? "Press [Back] for settings" : "Hit [Tab] for settings", 4, hintTop, static_cast<float>(VirtualWidth / 2), 24, 0, 0);
 }
 
 // The prompt sits between the credits panel and the score table; a long control name shrinks it.
@@ -202,16 +203,50 @@ std::string StartPromptText()
     for (int player = 1; player <= 4 && code == 0; ++player)
         code = FirstBoundStartControl(player);
     std::string names = code != 0 ? InputName(code) : "";
-    if (int pad = PadDefaultCode(SlotAction1))
+    if (int pad = PadDefaultCode(SlotAction1)) {
+        // The player on the pad is told of the pad's button alone.
+        if (LastInputDevice == DevicePad)
+            names.clear();
         names += (names.empty() ? "" : " / ") + InputName(pad);
+    }
     if (names.empty())
         return "Press Start To Begin";
     return "Press Start (" + names + ") To Begin";
 }
 
+namespace {
+
+// A binding named for the player on the pad: a pad input by its name, else the pad's own default, else
+// nothing.
+std::string PadControlName(int code, int slot, const char* padDefault)
+{
+    if (code >= 300)
+        return InputName(code);
+    return PadDefaultCode(slot) != 0 ? padDefault : "";
+}
+
+// The run's controls as the pad that drives player 1 has them.
+std::string PadRunControlsText()
+{
+    const std::string left = PadControlName(Binding(1, SlotLeft), SlotLeft, "D-Pad");
+    const std::string right = PadControlName(Binding(1, SlotRight), SlotRight, "D-Pad");
+    const std::string jump = PadControlName(Binding(1, SlotUp), SlotUp, "A");
+    std::string text;
+    if (!left.empty() || !right.empty())
+        text = "Walk: " + (left == right ? left : left.empty() ? right : right.empty() ? left : left + " / " + right) + "    ";
+    if (!jump.empty())
+        text += "Jump: " + jump + "    ";
+    return text + "Pause: Start";
+}
+
+}  // namespace
+
 // Player 1's walk and jump bindings by their input names, and the pause key, which no binding moves.
+// For the player on a pad, the pad's controls.
 std::string RunControlsText()
 {
+    if (LastInputDevice == DevicePad && JoystickCount > 0)
+        return PadRunControlsText();
     const int left = Binding(1, SlotLeft), right = Binding(1, SlotRight), jump = Binding(1, SlotUp);
     std::string walk;
     if (left != 0 && right != 0)
@@ -271,7 +306,15 @@ int TitleScreenFrame(TitleState& state)
         state.startLatch = 0;
 
     CurrentGameMode = 0;
+    const int panelWasOpen = SettingsOpen;
     FinishFrame(1);
+
+    // What closed the settings panel in this frame (Escape, or a pad's B) acts here only once released:
+    // it neither leaves the game nor starts a run.
+    if (panelWasOpen == 1 && SettingsOpen == 0) {
+        TitleStartLatch = 1;
+        TitleEscapeLatch = 1;
+    }
 
     bool escapeHeld = InKeyDown(KeyEscape);
     if (!escapeHeld)
