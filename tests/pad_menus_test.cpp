@@ -169,9 +169,9 @@ TEST_F(PadMenus, AWholeSessionWithThePadAlone)
             named = naming.Play(ms);
         }
     });
-    TestSetClock(100);
+    HeadlessSetClock(100);
     FrameStartTime = 100;
-    for (int frame = 0; frame < 2000 && ScoreList.empty(); frame++) TitleScreenFrame();
+    for (int frame = 0; frame < 2000 && ScoreList.empty(); frame++) TitleScreenFrame(Title);
     TestSetInputScript(nullptr);
     EXPECT_EQ(runs, 1);
     EXPECT_TRUE(gridAtOnce) << "a run played with the pad opens the grid";
@@ -181,7 +181,7 @@ TEST_F(PadMenus, AWholeSessionWithThePadAlone)
 
     // Back on the title, the chart names the run.
     GfxRecordTextBoxes(true);
-    for (int frame = 0; frame < 40; frame++) TitleScreenFrame();
+    for (int frame = 0; frame < 40; frame++) TitleScreenFrame(Title);
     GfxRecordTextBoxes(false);
     const std::vector<TextBox>& drawn = GfxRecordedTextBoxes();
     EXPECT_TRUE(std::any_of(drawn.begin(), drawn.end(), [](const TextBox& t) { return t.text == "PAD 1"; }));
@@ -213,7 +213,7 @@ TEST_F(PadMenus, PanelFromThePauseMenuWithoutAMouse)
         ResetPanelFocus();
         EngineSettings[SettingMusicVolume] = 70;
         PlayState = 1;
-        TestSetClock(5000);
+        HeadlessSetClock(5000);
         FrameStartTime = 5000;
         StartRun();
 
@@ -260,7 +260,7 @@ TEST_F(PadMenus, GridOpensOnAPadPressAndClosesOnTyping)
     PlayerName = "";
     NameEntryState state;
     auto frame = [&] {   // a frame's time passes, so the pad's events are read again
-        TestAdvanceClock(17);
+        HeadlessAdvanceClock(17);
         NameEntryFrame(state);
     };
     frame();
@@ -299,7 +299,7 @@ TEST_F(PadMenus, TitlePromptsFollowTheDeviceInUse)
     auto press = [](const std::function<void(bool)>& input) {
         for (bool down : {true, false}) {
             input(down);
-            TestAdvanceClock(17);
+            HeadlessAdvanceClock(17);
             NoteInputDevice();
         }
     };

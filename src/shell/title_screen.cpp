@@ -312,8 +312,8 @@ int TitleScreenFrame(TitleState& state)
     // What closed the settings panel in this frame (Escape, or a pad's B) acts here only once released:
     // it neither leaves the game nor starts a run.
     if (panelWasOpen == 1 && SettingsOpen == 0) {
-        TitleStartLatch = 1;
-        TitleEscapeLatch = 1;
+        state.startLatch = 1;
+        state.escapeLatch = 1;
     }
 
     bool escapeHeld = InKeyDown(KeyEscape);
