@@ -12,7 +12,7 @@
 #include <cstring>
 #include <thread>
 #ifdef __EMSCRIPTEN__
-#include <emscripten.h>
+#include <emscripten/eventloop.h>
 #endif
 
 #include "audio_internal.h"
@@ -115,25 +115,27 @@ void ServiceVoice(Voice& voice)
     }
 }
 
-void RefillLoop()
-{
-    while (RefillRunning) {
-        {
-            std::lock_guard<std::recursive_mutex> lock(AudioLock);
-            for (int i = 0; i < VoiceCount; ++i)
-                if (Voices[i].streaming) ServiceVoice(Voices[i]);
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-}
-
-#ifdef __EMSCRIPTEN__
-// A page has no threads: the browser calls this every 10 ms while the game sleeps.
-void RefillTick(void*)
+// Tops up every streamed channel's queue; called every 10 ms.
+void RefillStreams()
 {
     std::lock_guard<std::recursive_mutex> lock(AudioLock);
     for (int i = 0; i < VoiceCount; ++i)
         if (Voices[i].streaming) ServiceVoice(Voices[i]);
+}
+
+#ifdef __EMSCRIPTEN__
+// A page has no threads: a browser timer calls this while the game sleeps.
+void RefillTick(void*)
+{
+    RefillStreams();
+}
+#else
+void RefillLoop()
+{
+    while (RefillRunning) {
+        RefillStreams();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
 }
 #endif
 

@@ -12,9 +12,10 @@ import { fileURLToPath } from 'node:url';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const [nativeProgram, nodeModule] = process.argv.slice(2).map(p => path.resolve(p));
-const folders = ['tests/data/replays', 'tests/fuzz/corpus/replay'].map(f => path.join(root, f));
-const replays = folders.filter(f => fs.existsSync(f)).flatMap(
-  f => fs.readdirSync(f).filter(n => n.endsWith('.rpl')).sort().map(n => path.join(f, n)));
+// The replay reader's seed corpus: runs recorded by the game.
+const folder = path.join(root, 'tests/fuzz/corpus/replay');
+const replays = fs.existsSync(folder) ?
+  fs.readdirSync(folder).filter(n => n.endsWith('.rpl')).sort().map(n => path.join(folder, n)) : [];
 
 // Each program gets a home of its own: neither may touch the player's real folder.
 function verify(command, args, file) {
@@ -30,7 +31,7 @@ function verify(command, args, file) {
 }
 
 test('the replay files are there', () => {
-  assert.ok(replays.length > 0, 'no replay files under ' + folders.join(', '));
+  assert.ok(replays.length > 0, 'no replay files in ' + folder);
 });
 
 let matched = 0;

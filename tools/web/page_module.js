@@ -7,6 +7,7 @@ var VpPlayerFolder = '/home/web_user/.local/share/vodod-pilko';
 Module.preRun = Module.preRun || [];
 Module.preRun.push(function () {
   ENV.VODOD_PILKO_DATA = '/game/Files';   // the data tree the page's data package unpacks
+  if (Module.vpDroppedReplay) FS.writeFile('/tmp/dropped.rpl', Module.vpDroppedReplay);
   FS.mkdirTree(VpPlayerFolder);
   FS.mount(IDBFS, {}, VpPlayerFolder);
   // The saved files come back from IndexedDB before the game starts.

@@ -102,6 +102,27 @@ document.addEventListener('visibilitychange', () => {
 });
 window.addEventListener('pagehide', () => Module.vpFlushFiles && Module.vpFlushFiles());
 
+// A replay file dropped on the page is watched: the page starts again with it, and the game plays it
+// before its title screen.
+const DroppedReplayKey = 'vodod-pilko-dropped-replay';
+stage.addEventListener('dragover', event => event.preventDefault());
+stage.addEventListener('drop', event => {
+  event.preventDefault();
+  const file = event.dataTransfer.files[0];
+  if (!file || !file.name.toLowerCase().endsWith('.rpl')) return;
+  file.arrayBuffer().then(bytes => {
+    Module.vpFlushFiles && Module.vpFlushFiles();
+    sessionStorage.setItem(DroppedReplayKey, btoa(String.fromCharCode(...new Uint8Array(bytes))));
+    setTimeout(() => location.reload(), 300);
+  });
+});
+const dropped = sessionStorage.getItem(DroppedReplayKey);
+if (dropped) {
+  sessionStorage.removeItem(DroppedReplayKey);
+  Module.vpDroppedReplay = Uint8Array.from(atob(dropped), c => c.charCodeAt(0));
+  Module.arguments = ['--replay', '/tmp/dropped.rpl'];
+}
+
 takePlayerLock().then(owner => {
   Module.vpPlaysWithoutSaving = !owner;
   show('elsewhere', !owner);
