@@ -101,7 +101,12 @@ d=$(unpack libvorbis)
 
 log "SDL2 (its configure step alone takes minutes)"
 d=$(unpack libsdl2)
-(cd "$d" && emcmake cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_FLAGS="$FLAGS" \
+# The configure checks' results known for this SDL2 and emcc, when they are the ones here.
+seed=()
+if grep -qxF "# for: $(dsc_of libsdl2) $(emcc --version | head -n1)" "$HERE/sdl2_checks.cmake"; then
+  seed=(-C "$HERE/sdl2_checks.cmake")
+fi
+(cd "$d" && emcmake cmake "${seed[@]}" -S . -B build -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_FLAGS="$FLAGS" \
   -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DCMAKE_INSTALL_PREFIX="$PREFIX" >"$WORK/sdl2.log" 2>&1 &&
   cmake --build build -j"$JOBS" >>"$WORK/sdl2.log" 2>&1 &&
   cmake --install build >>"$WORK/sdl2.log" 2>&1)
