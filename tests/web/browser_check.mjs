@@ -155,6 +155,11 @@ for (const slot of slots) {
         await second.close();
       }
       assert.deepEqual(problems, []);
+    } catch (error) {
+      // What the page showed when it failed, for whoever reads the failure.
+      const pages = await browser.pages();
+      if (pages.length) await pages[pages.length - 1].screenshot({path: path.join(site, '..', `browser-${slot}-failed.png`)}).catch(() => {});
+      throw error;
     } finally {
       await browser.close();
       server.kill();
