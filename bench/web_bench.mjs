@@ -87,7 +87,9 @@ async function measure(url, engine, width, height) {
     // Write the slot and size into Setup.ini and start again: the page keeps the file.
     await page.evaluate((folder, engine, width, height) => {
       const file = folder + '/Setup.ini';
-      let text = Module.FS.readFile(file, {encoding: 'utf8'});
+      // The game writes its settings file only when they change; a first start has none.
+      let text = '[Graphics]\r\nFullscreen = False\r\nGFX Engine = OpenGL\r\nWidth=800\r\nHeight=600\r\n';
+      try { text = Module.FS.readFile(file, {encoding: 'utf8'}); } catch (e) { /* the start values */ }
       const set = (key, value) => { text = text.replace(new RegExp('^' + key + '\\s*=.*$', 'm'), value); };
       set('GFX Engine', 'GFX Engine = ' + ['OpenGL', 'DX9', 'DX7'][engine]);
       set('Width', 'Width=' + width);
