@@ -7,7 +7,9 @@
 #           packaging checkers
 #   assets  what remaking the pictures, sounds and font copies needs (tools/make_art.py, make_sounds.py,
 #           copy_fonts.sh)
-# Usage: bash tools/install-deps.sh [play] [test] [full] [assets] [all]   (no argument: play and test)
+#   web     what the web version needs (tools/web.sh): Debian's Emscripten and binaryen, the tools that
+#           unpack source packages, Chromium and Node with npm for its tests
+# Usage: bash tools/install-deps.sh [play] [test] [full] [assets] [web] [all]   (no argument: play and test)
 # Quiet and quick when everything is there. Runs apt-get as root, or through sudo; waits for another
 # apt or dpkg to let go of the package lock instead of failing.
 set -euo pipefail
@@ -27,6 +29,9 @@ FULL_PACKAGES=(
   desktop-file-utils appstream lintian dpkg-dev file
   python3-numpy vorbis-tools
 )
+WEB_PACKAGES=(
+  emscripten binaryen dpkg-dev python3 chromium nodejs cmake
+)
 ASSET_PACKAGES=(
   python3 python3-pil python3-numpy vorbis-tools sox
   fonts-open-sans fonts-dejavu-extra fonts-bebas-neue fonts-dotgothic16
@@ -40,8 +45,12 @@ for purpose in "$@"; do
     test) wanted+=("${TEST_PACKAGES[@]}") ;;
     full) wanted+=("${FULL_PACKAGES[@]}") ;;
     assets) wanted+=("${ASSET_PACKAGES[@]}") ;;
+    web)
+      wanted+=("${WEB_PACKAGES[@]}")
+      # A Node from elsewhere brings its own npm, which Debian's npm package would conflict with.
+      command -v npm >/dev/null 2>&1 || wanted+=(npm) ;;
     all) wanted+=("${PLAY_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${FULL_PACKAGES[@]}" "${ASSET_PACKAGES[@]}") ;;
-    *) echo "install-deps.sh: unknown list '$purpose' (play, test, full, assets or all)" >&2; exit 2 ;;
+    *) echo "install-deps.sh: unknown list '$purpose' (play, test, full, assets, web or all)" >&2; exit 2 ;;
   esac
 done
 

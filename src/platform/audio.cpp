@@ -109,6 +109,9 @@ void SilentAlsaError(const char*, int, const char*, int, const char*, ...) {}
 void QuietSystemAudioLogs()
 {
     setenv("ALSOFT_LOGLEVEL", "0", 0);
+#ifdef __EMSCRIPTEN__
+    return;  // no ALSA in a browser, and no dlopen either
+#endif
     if (void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL)) {
         using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
         using SetHandler = int (*)(Handler);

@@ -11,6 +11,9 @@
 #include <cmath>
 #include <cstring>
 #include <thread>
+#ifdef __EMSCRIPTEN__
+#include <emscripten/eventloop.h>
+#endif
 
 #include "audio_internal.h"
 
@@ -36,6 +39,9 @@ Voice Voices[MaxVoices];
 int VoiceCount = 0;
 std::thread RefillThread;
 std::atomic<bool> RefillRunning{false};
+#ifdef __EMSCRIPTEN__
+long RefillTimer = 0;   // the browser timer that stands in for the refill thread in a page
+#endif
 
 ALenum FormatOf(const SoundData& data)
 {
@@ -109,17 +115,29 @@ void ServiceVoice(Voice& voice)
     }
 }
 
+// Tops up every streamed channel's queue; called every 10 ms.
+void RefillStreams()
+{
+    std::lock_guard<std::recursive_mutex> lock(AudioLock);
+    for (int i = 0; i < VoiceCount; ++i)
+        if (Voices[i].streaming) ServiceVoice(Voices[i]);
+}
+
+#ifdef __EMSCRIPTEN__
+// A page has no threads: a browser timer calls this while the game sleeps.
+void RefillTick(void*)
+{
+    RefillStreams();
+}
+#else
 void RefillLoop()
 {
     while (RefillRunning) {
-        {
-            std::lock_guard<std::recursive_mutex> lock(AudioLock);
-            for (int i = 0; i < VoiceCount; ++i)
-                if (Voices[i].streaming) ServiceVoice(Voices[i]);
-        }
+        RefillStreams();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
 }
+#endif
 
 // A free source for a channel: an unused one, or one whose channel has finished.
 int TakeVoice()
@@ -171,7 +189,11 @@ bool OpenALOpen()
         ++VoiceCount;
     }
     RefillRunning = true;
+#ifdef __EMSCRIPTEN__
+    RefillTimer = long(emscripten_set_interval(RefillTick, 10, nullptr));
+#else
     RefillThread = std::thread(RefillLoop);
+#endif
     return true;
 }
 
@@ -180,6 +202,10 @@ void OpenALClose()
     if (!Device) return;
     RefillRunning = false;
     if (RefillThread.joinable()) RefillThread.join();
+#ifdef __EMSCRIPTEN__
+    if (RefillTimer) emscripten_clear_interval(RefillTimer);
+    RefillTimer = 0;
+#endif
     {
         std::lock_guard<std::recursive_mutex> lock(AudioLock);
         for (Channel& ch : ChannelSlots) ReleaseVoice(ch);

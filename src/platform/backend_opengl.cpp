@@ -75,8 +75,18 @@ static std::vector<GLuint> GlTextures;  // by back-end texture id; entry 0 unuse
 static int GlBoundTexture = -1, GlBlend = -1, GlSwapInterval = -1;
 static int GlDrawCalls, GlDrawCallsLast;
 
+// A page has WebGL 1, which is OpenGL ES 2.0: ES shaders with a precision line, textures uploaded as
+// RGBA bytes (so the shader swaps the colour words' red and blue), no row lengths and no glReadBuffer.
+#ifdef __EMSCRIPTEN__
+#define GL_SHADER_HEADER "#version 100\nprecision mediump float;\n"
+#define GL_TEXEL_ORDER ".bgra"
+#else
+#define GL_SHADER_HEADER "#version 110\n"
+#define GL_TEXEL_ORDER ""
+#endif
+
 static const char* const VertexShaderSource =
-    "#version 110\n"
+    GL_SHADER_HEADER
     "attribute vec2 aPosition;\n"
     "attribute vec2 aTexCoord;\n"
     "attribute vec4 aColour;\n"
@@ -90,12 +100,12 @@ static const char* const VertexShaderSource =
     "}\n";
 
 static const char* const FragmentShaderSource =
-    "#version 110\n"
+    GL_SHADER_HEADER
     "uniform sampler2D uTexture;\n"
     "varying vec2 vTexCoord;\n"
     "varying vec4 vColour;\n"
     "void main() {\n"
-    "    gl_FragColor = texture2D(uTexture, vTexCoord) * vColour;\n"
+    "    gl_FragColor = texture2D(uTexture, vTexCoord)" GL_TEXEL_ORDER " * vColour;\n"
     "}\n";
 
 template <typename T>
@@ -139,7 +149,47 @@ static bool VersionAtLeast2()
 {
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     int major = 0, minor = 0;
+#ifdef __EMSCRIPTEN__
+    // "OpenGL ES 2.0 (WebGL 1.0 ...)"
+    if (version && strncmp(version, "OpenGL ES ", 10) == 0)
+        version += 10;
+#endif
     return version && sscanf(version, "%d.%d", &major, &minor) >= 1 && major >= 2;
+}
+
+// The kind of context the back end draws with: desktop OpenGL 2.1, or OpenGL ES 2.0 (WebGL) in a page.
+static void AskForContext()
+{
+#ifdef __EMSCRIPTEN__
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, 0);
+#endif
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, 0);
+}
+
+// Uploads 0xAARRGGBB words into the bound texture.
+static void UploadTexels(bool whole, int x, int y, int width, int height, const uint32_t* pixels)
+{
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+#ifdef __EMSCRIPTEN__
+    // The words' bytes lie in memory as B, G, R, A; the shader swaps them back.
+    if (whole)
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    else
+        glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+#else
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    // 0xAARRGGBB words are exactly BGRA with the 8_8_8_8_REV packing, on any byte order.
+    if (whole)
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels);
+    else
+        glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels);
+#endif
 }
 
 static GLuint CompileShader(GLenum kind, const char* source)
@@ -320,10 +370,7 @@ static GLuint MakeTexture(int width, int height, const uint32_t* pixels, bool fi
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    // 0xAARRGGBB words are exactly BGRA with the 8_8_8_8_REV packing, on any byte order.
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels);
+    UploadTexels(true, 0, 0, width, height, pixels);
     GlBoundTexture = -1;
     return tex;
 }
@@ -334,10 +381,7 @@ static bool GlInit(SDL_Window* window, int width, int height)
 {
     if (!window)
         return false;
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, 0);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, 0);
+    AskForContext();
     GlContext = SDL_GL_CreateContext(window);
     if (!GlContext) {
         fprintf(stderr, "OpenGL context failed: %s\n", SDL_GetError());
@@ -438,9 +482,7 @@ static void GlUpdateTexture(int texture, int x, int y, int width, int height, co
         return;
     glBindTexture(GL_TEXTURE_2D, GlTextures[texture]);
     GlBoundTexture = -1;
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels);
+    UploadTexels(false, x, y, width, height, pixels);
 }
 
 static void GlDeleteTexture(int texture)
@@ -573,9 +615,16 @@ static void GlGrabPixels(int x, int y, int width, int height, uint32_t* out)
     int w = x1 - x0, h = y1 - y0;
     std::vector<uint32_t> rows(size_t(w) * size_t(h));
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
+#ifdef __EMSCRIPTEN__
+    // WebGL reads RGBA bytes only, from the one buffer it has: swap red and blue into 0xAARRGGBB.
+    glReadPixels(x0, GlHeight - y1, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    for (uint32_t& p : rows)
+        p = (p & 0xFF00FF00) | ((p & 0xFF) << 16) | ((p >> 16) & 0xFF);
+#else
     glPixelStorei(GL_PACK_ROW_LENGTH, 0);
     glReadBuffer(GL_BACK);
     glReadPixels(x0, GlHeight - y1, w, h, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, rows.data());
+#endif
     // GL rows run bottom-up.
     for (int r = 0; r < h; r++) {
         const uint32_t* src = &rows[size_t(h - 1 - r) * size_t(w)];
@@ -615,10 +664,7 @@ std::string VidOpenGLRenderer()
     SDL_Window* window = SDL_CreateWindow("", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (!window)
         return "";
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, 0);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, 0);
+    AskForContext();
     std::string name;
     if (SDL_GLContext context = SDL_GL_CreateContext(window)) {
         if (SDL_GL_MakeCurrent(window, context) == 0) {

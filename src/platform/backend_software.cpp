@@ -126,6 +126,8 @@ void DrawBand(const QuadVertex* vertices, const QuadBatch* batches, int batchCou
     if (Build == RasterBuild::Avx512) draw = DrawBandAvx512;
     if (Build == RasterBuild::Avx2) draw = DrawBandAvx2;
     if (Build == RasterBuild::Sse41) draw = DrawBandSse41;
+#elif defined(__wasm_simd128__)
+    if (Build == RasterBuild::Sse41) draw = DrawBandSse41;
 #endif
     draw(target, Textures.data(), (int)Textures.size(), vertices, batches, batchCount, top, bottom);
 }
@@ -160,6 +162,9 @@ void WorkerLoop(int seen)
 void StartWorkers()
 {
     unsigned cores = std::thread::hardware_concurrency();
+#ifdef __EMSCRIPTEN__
+    cores = 1;  // a page without cross-origin isolation has no threads
+#endif
     int wanted = std::clamp((int)cores - 1, 0, MaxWorkers);
     Pool.quit = false;
     for (int i = 0; i < wanted; i++) {
@@ -527,6 +532,9 @@ RasterBuild SoftwareRasterBest()
         return RasterBuild::Avx512;
     if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")) return RasterBuild::Avx2;
     if (__builtin_cpu_supports("sse4.1")) return RasterBuild::Sse41;
+#elif defined(__wasm_simd128__)
+    // The page loads the SIMD build of the module only where the browser validated it.
+    return RasterBuild::Sse41;
 #endif
     return RasterBuild::Plain;
 }

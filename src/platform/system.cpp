@@ -28,6 +28,10 @@
 #include "headless.h"
 #include "platform_internal.h"
 #include "platform_state.h"
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#include "web_files.h"
+#endif
 
 // ---- System state ------------------------------------------------------------------------------
 
@@ -200,6 +204,9 @@ static bool FollowLinks(const std::string& path, std::string& target)
 // A new name must reach the disk with the folder, or a power cut could bring back the old one.
 static void SyncFolder(const std::string& folder)
 {
+#ifdef __EMSCRIPTEN__
+    WebFlushFiles();  // in a page the player's folder reaches its store (IndexedDB) only when told
+#endif
     int dirFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd >= 0) {
         fsync(dirFd);
@@ -348,7 +355,12 @@ bool SysMoveAside(const std::string& path, std::string& movedTo, std::string& re
     int error = EEXIST;
     for (int n = 1; n <= 9; ++n) {
         std::string aside = path + ".bad" + (n == 1 ? "" : std::to_string(n));
+#ifdef __EMSCRIPTEN__
+        errno = ENOSYS;  // the browser's file system has no no-replace rename
+        int result = -1;
+#else
         int result = renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE);
+#endif
         if (result != 0 && (errno == EINVAL || errno == ENOSYS)) {
             // A file system without the no-replace rename: look first, then rename.
             struct stat st;
@@ -586,7 +598,11 @@ void SysSleep(int ms)
         HeadlessAdvanceClock(ms);
         return;
     }
+#ifdef __EMSCRIPTEN__
+    emscripten_sleep(ms);  // hands the browser its turn: it draws the canvas and delivers input only then
+#else
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+#endif
 }
 
 // ---- Random source: xorshift64* ----------------------------------------------------------------
@@ -670,7 +686,11 @@ std::string SysTimeText()
 
 int64_t SysMemoryAllocated()
 {
+#ifdef __EMSCRIPTEN__
+    struct mallinfo info = mallinfo();  // the browser's libc has only the older call
+#else
     struct mallinfo2 info = mallinfo2();
+#endif
     return int64_t(info.uordblks) + int64_t(info.hblkhd);
 }
 
@@ -678,7 +698,11 @@ int SysCollectMemory()
 {
     // There is no garbage to collect; handing freed heap pages back to the system is the nearest
     // thing. Reports 1 when pages were released, else 0.
+#ifdef __EMSCRIPTEN__
+    return 0;  // a wasm memory never shrinks
+#else
     return malloc_trim(0);
+#endif
 }
 
 // ---- Exit --------------------------------------------------------------------------------------
