@@ -102,9 +102,12 @@ protected:
         if (pausedAt < 0) {
             pausedAt = ms;
             pauses++;
+            ReleasePlayKeys();   // a player lets go of the run's keys in a menu (the panel's too)
         }
         TestKeyUp(KeyEscape);
         int t = ms - pausedAt;
+        // A settings panel over the menu has the keys: Tab closes it before the menu is chosen from.
+        SetKey(KeyTab, SettingsOpen == 1 && t > 100 && t < 150);
         SetKey(KeyDown, quitChosen && t > 200 && t < 300);
         SetKey(KeySpace, t > 400 && t < 600);
     }
