@@ -68,9 +68,12 @@ int ApplySetupLine(const std::string& line)
 
 }  // namespace
 
-void UseSetupPath(const std::string& path)
+void UseSetupPath(const std::string& path, const std::string& gameFolderCopy)
 {
     SetupFile = PlayerFile(path, SetupFileCap);
+    // Settings kept outside the trees start, like the rest, from the game folder's own copy.
+    if (!path.empty() && path[0] == '/')
+        SetupFile.gameFolderCopy = gameFolderCopy;
 }
 
 int LoadSetup()

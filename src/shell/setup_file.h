@@ -10,4 +10,4 @@ extern int SetupEngineGiven;
 
 int LoadSetup();    // reads Setup.ini in the current (data) folder; 1 when it had an AudioDriver line
 void SaveSetup();   // writes Files/Setup.ini from the game folder; the game folder stays current
-void UseSetupPath(const std::string& path);   // "Setup.ini" (the data folder's), or an absolute path elsewhere
+void UseSetupPath(const std::string& path, const std::string& gameFolderCopy = "");   // "Setup.ini" (the data folder's), or an absolute path elsewhere; the game folder's copy is read while that has none

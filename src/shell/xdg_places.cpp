@@ -68,7 +68,7 @@ std::vector<std::string> PlaceSetupAndLog(const GameTrees& trees)
         paths.setup = Place(SetupName, trees.user + "/" + SetupName, paths.setup, notes);
         paths.log = Place(LogName, trees.user + "/" + LogName, paths.log, notes);
     }
-    UseSetupPath(paths.setup);
+    UseSetupPath(paths.setup, trees.data.empty() ? "" : trees.data + "/" + SetupName);
     DebugLogPath = paths.log;
     return notes;
 }

@@ -41,9 +41,13 @@ bool LoadPlayerFile(PlayerFile& file, std::string& text, std::vector<std::string
     // Until the player's folder has its own copy, the one in the game's folder is read (a game folder
     // that became read-only keeps the player's runs and settings). That copy is never written: saves go
     // to the player's folder, so a damaged one needs neither moving aside nor blocking the saves.
-    const std::string readPath = SysReadPath(file.name);
-    const bool inGameFolder = readPath != file.name;
+    std::string readPath = SysReadPath(file.name);
     SysTextFile read = SysReadTextCapped(readPath, file.cap);
+    if (!read.exists && readPath == file.name && !file.gameFolderCopy.empty()) {
+        readPath = file.gameFolderCopy;
+        read = SysReadTextCapped(readPath, file.cap);
+    }
+    const bool inGameFolder = readPath != file.name;
     if (!read.exists)
         return false;
     std::vector<std::string> found;

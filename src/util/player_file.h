@@ -12,6 +12,7 @@ struct PlayerFile {
     size_t lineCap = 0;            // lines read at most (0: no limit); a longer file is kept aside whole
     bool savesBlocked = false;     // a damaged file could not be moved aside: nothing is written over it
     std::string blockedReason;
+    std::string gameFolderCopy;    // a file kept outside the trees: the game folder's copy, read while it has none
 
     PlayerFile(std::string fileName, size_t byteCap, size_t lineLimit = 0)
         : name(std::move(fileName)), cap(byteCap), lineCap(lineLimit) {}
