@@ -29,7 +29,7 @@ static std::vector<VidMode> DefaultModes()
 void HeadlessStart()
 {
     Headless.active = true;
-    SysResetClock();
+    Headless.clockMs = 0;  // a headless session's clock starts at zero; the real clock is not read
     Headless.displayModes = DefaultModes();
     Headless.workArea = {0, 0, 0, 0};
     std::fill(std::begin(Headless.engineFails), std::end(Headless.engineFails), false);
