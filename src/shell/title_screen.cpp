@@ -218,7 +218,8 @@ int DrawDailyChoices(int w, int h, int rise)
     const int creditsRight = DisplayWidth >= 900 ? 330 : 426;
     const int half = std::min(w / 2 - creditsRight, w - ScorePanelReach - w / 2) - 2 * PanelMargin;
     const float top = static_cast<float>(h) * 0.75f + static_cast<float>(rise) + ChoicesTop;
-    const float boxWidth = (static_cast<float>(2 * half) - ChoicesGap) / 2;
+    constexpr float LabelPadding = 12;
+    const float boxWidth = (static_cast<float>(2 * half) - ChoicesGap) / 2 - LabelPadding;
     GfxSetFont(FontTable[1]);
     // Both labels share one scale, so neither looks more important.
     float scale = 1;
@@ -227,7 +228,7 @@ int DrawDailyChoices(int w, int h, int rise)
     int clicked = 0;
     for (int which = 0; which < 2; which++) {
         const std::string text = DailyChoicesText(which);
-        const float width = static_cast<float>(GfxTextWidth(text)) * scale + 12;
+        const float width = static_cast<float>(GfxTextWidth(text)) * scale + LabelPadding;
         const float left = which == 0 ? static_cast<float>(w / 2) - ChoicesGap / 2 - width
                                       : static_cast<float>(w / 2) + ChoicesGap / 2;
         const bool over = MouseOver(static_cast<int>(left), static_cast<int>(top), static_cast<int>(width),
@@ -402,9 +403,10 @@ int TitleScreenFrame(TitleState& state)
         CurrentLevel = 0;
         PruneScoreList(CurrentGameMode, CurrentLevel, CurrentGameFlags);
     }
-    DrawScoreTable(state.slide * 10, CurrentGameMode, CurrentLevel, CurrentGameFlags);
+    // Under the table: a run's details card, where the wide shapes put it above the panel, covers it.
     if (daily)
         DrawDailyChartHeading(state.slide * 10, state.dailyChartDate);
+    DrawScoreTable(state.slide * 10, CurrentGameMode, CurrentLevel, CurrentGameFlags);
 
     // The title track plays once per visit; MusicChannel keeps its handle after the track ends.
     if (MusicChannel == 0)
