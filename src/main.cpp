@@ -10,6 +10,7 @@
 #include "shell/replay_command.h"
 #include "shell/startup.h"
 #include "shell/xdg_places.h"
+#include "util/daily_date.h"
 #include "util/game_identity.h"
 
 #ifndef GAME_VERSION
@@ -18,7 +19,8 @@
 
 namespace {
 
-const char* const UsageLine = "Usage: vodod-pilko [--help] [--version] [--replay FILE | --verify-replay FILE]\n";
+const char* const UsageLine =
+    "Usage: vodod-pilko [--help] [--version] [--replay FILE | --verify-replay FILE] [--daily YYYY-MM-DD]\n";
 
 void PrintHelp()
 {
@@ -32,12 +34,16 @@ void PrintHelp()
         "                        \"replay: score S, recorded R, frames F\"; exit code 0 when it\n"
         "                        matches its record, 1 when not, 2 when the file is refused or\n"
         "                        cannot be played (the game's data missing)\n"
+        "  --daily YYYY-MM-DD    play that day's daily tower at once (the same tower in every\n"
+        "                        copy of the game), then go on to the title screen\n"
         "The game takes no other options or arguments.\n"
         "\n"
         "Controls (the keys can be changed in the settings, Tab):\n"
         "  Left, Right     walk\n"
         "  Up              jump\n"
         "  Z               start a run on the title screen (any direction works too)\n"
+        "  D               play today's daily tower on the title screen\n"
+        "  H               the daily tower's chart on the title screen, and back\n"
         "  Escape          pause menu in a run; quit on the title screen\n"
         "  Tab             settings\n"
         "  F11             screenshot\n"
@@ -45,7 +51,8 @@ void PrintHelp()
         "  Alt+F4          quit\n"
         "\n"
         "A game pad works at once, plugged in at any time: d-pad or left stick walk, A jumps, Start\n"
-        "starts a run and pauses it, A and B choose in the pause menu.\n"
+        "starts a run and pauses it, A and B choose in the pause menu; on the title screen RB plays\n"
+        "today's daily tower and LB shows its chart.\n"
         "\n"
         "Files:\n");
     GameTrees trees;
@@ -67,6 +74,7 @@ void PrintHelp()
     if (!trees.user.empty())
         std::printf("  (screenshots go to the pictures folder of XDG_PICTURES_DIR or ~/.config/user-dirs.dirs,\n"
                     "   else to %s)\n", user.c_str());
+    std::printf("  daily tower's scores    %s%sdaily-scores.dat\n", user.c_str(), GameFolder.c_str());
     std::printf("  replays of the runs     %s%sreplays/\n", user.c_str(), GameFolder.c_str());
     std::printf("  more pad mappings       %sgamecontrollerdb.txt (or the file SDL_GAMECONTROLLERCONFIG_FILE names)\n",
                 user.c_str());
@@ -85,6 +93,7 @@ int main(int argc, char** argv)
     bool wantHelp = false;
     const char* replayOption = nullptr;   // --replay or --verify-replay
     const char* replayFile = nullptr;
+    int dailyDate = 0;                    // --daily: that day as YYYYMMDD
     // Every argument is checked before any is acted on: a mistyped option never starts the game, nor
     // hides behind a --version that came first.
     for (int i = 1; i < argc; i++) {
@@ -101,6 +110,17 @@ int main(int argc, char** argv)
             }
             replayOption = argv[i];
             replayFile = argv[++i];
+        } else if (std::strcmp(argv[i], "--daily") == 0) {
+            if (i + 1 >= argc || dailyDate != 0 || DailyDateNumber(argv[i + 1]) == 0) {
+                std::string why = "--daily takes a real date as YYYY-MM-DD";
+                if (dailyDate != 0)
+                    why = "one --daily at a time";
+                else if (i + 1 < argc)
+                    why += ", not '" + std::string(argv[i + 1]) + "'";
+                std::fprintf(stderr, "vodod-pilko: %s\n%sTry 'vodod-pilko --help' for more.\n", why.c_str(), UsageLine);
+                return 2;
+            }
+            dailyDate = DailyDateNumber(argv[++i]);
         } else {
             std::fprintf(stderr, "vodod-pilko: %s '%s'\n%sTry 'vodod-pilko --help' for more.\n",
                          argv[i][0] == '-' ? "unknown option" : "unexpected argument", argv[i], UsageLine);
@@ -125,5 +145,6 @@ int main(int argc, char** argv)
             return VerifyReplayCommand(file);
         StartupReplayFile = file;
     }
+    StartupDailyDate = dailyDate;
     StartUp();
 }

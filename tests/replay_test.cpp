@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "frame/frame_routine.h"
+#include "game/daily_tower.h"
 #include "game/replay.h"
 #include "game/replay_watch.h"
 #include "game_fixture.h"
@@ -12,6 +13,8 @@
 #include "scores/replay_file.h"
 #include "scores/score_file.h"
 #include "scores/score_table.h"
+#include "game/tower.h"
+#include "util/daily_date.h"
 #include "util/settings.h"
 
 using namespace game_fixture;
@@ -48,6 +51,8 @@ struct Scenario {
 
 class Replay : public ::testing::Test {
 protected:
+    int dailyDate = 0;         // Record plays this day's tower when set
+    std::vector<uint8_t> feed; // Record's controls frame by frame when not empty, instead of the climber's
     int frame = 0;             // frames of the run so far
     int pausedAt = -1;         // the clock when the pause menu opened
     int pauses = 0;
@@ -76,6 +81,9 @@ protected:
         TestSetInputScript(nullptr);
         TestReleaseAll();
         StopPlayback();
+        UseScoreChart(MainScoreChart);
+        ResetScores();
+        DailyRunDate = 0;
         EngineSettings[SettingSlowSystem] = 0;
         EngineSettings[SettingGameSpeed] = 0;
         PassSpeed = 100;
@@ -133,6 +141,7 @@ protected:
                 // The first poll of a frame's routine: the controls of the next frame, and the scenario.
                 lastFrameSeen = frame = RecordedRun.frames;
                 if (scenario.standStill) ReleasePlayKeys();
+                else if (!feed.empty()) FeedControls(frame);
                 else HoldPlayKeys(frame);
                 if (scenario.around) scenario.around(frame, ms);
                 if (frame >= QuitAfterFrames) Pause(true);
@@ -140,12 +149,21 @@ protected:
         });
         ScoreList.clear();   // runs that end in the same second may sort either way
         PlayState = 1;
-        PlayRun();
+        if (dailyDate != 0) PlayDailyRun(dailyDate);
+        else PlayRun();
         PlayState = 0;
         TestSetInputScript(nullptr);
         TestReleaseAll();
         EXPECT_FALSE(ScoreList.empty());
         return ScoreList.empty() ? Scores{} : ScoreList.front();
+    }
+
+    void FeedControls(int f)
+    {
+        uint8_t bits = f < int(feed.size()) ? feed[f] : 0;
+        SetKey(KeyLeft, bits & ReplayLeft);
+        SetKey(KeyRight, bits & ReplayRight);
+        SetKey(KeyUp, bits & ReplayJump);
     }
 
     ReplayRecord LoadFor(const Scores& record)
@@ -539,3 +557,134 @@ TEST_F(Replay, TheOwnerOfAReplayIsKnownFromItsStart)
 }
 
 }  // namespace
+
+namespace {
+
+constexpr int PanelKey = 9;   // Tab opens and closes the settings panel
+
+// Every cell of the tower a run starts with, once it is wholly derived.
+std::vector<int> WholeTower()
+{
+    for (int i = 0; i < 10000 && GenerationCursor > 0; i++) AdvanceTower();
+    std::vector<int> cells;
+    cells.reserve(size_t(TowerColumns) * TowerFloorRow);
+    for (int r = 0; r < TowerFloorRow; r++)
+        for (int c = 0; c < TowerColumns; c++) cells.push_back(CellAt(r, c));
+    return cells;
+}
+
+std::vector<uint8_t> FrameControls(const ReplayRecord& replay)
+{
+    std::vector<uint8_t> bits;
+    for (const ReplayControlRun& run : replay.controls) bits.insert(bits.end(), run.frames, run.bits);
+    return bits;
+}
+
+}  // namespace
+
+// A day's tower comes from its date alone: not from the clock, nor from what the random source held
+// before; another day gives another tower, and the standard game's towers still differ run to run.
+TEST_F(Replay, ADaysTowerComesFromItsDateAlone)
+{
+    auto towerOf = [](int date, int clock, int earlierSeed) {
+        HeadlessSetClock(clock);
+        SysSeedRandom(earlierSeed);
+        DailyRunDate = date;
+        StartRun();
+        DailyRunDate = 0;
+        return WholeTower();
+    };
+    const std::vector<int> day = towerOf(20260314, 10000, 1);
+    EXPECT_EQ(towerOf(20260314, 987654, 99), day);
+    EXPECT_NE(towerOf(20260315, 10000, 1), day);
+    EXPECT_NE(towerOf(20250314, 10000, 1), day);
+    EXPECT_NE(towerOf(0, 10000, 1), towerOf(0, 20000, 1)) << "the standard game seeds from the clock";
+}
+
+// Two runs of one day: the first with pauses, the settings panel, the music reseeding the source and
+// its own clock; the second, at another clock, fed the first one's controls frame by frame with
+// nothing around it. They are the same run, both go to the daily chart under their day, and the
+// replay keeps the date, holds no random events and plays back to the same run.
+TEST_F(Replay, ADaysRunsWithTheSameControlsAreTheSameRun)
+{
+    dailyDate = 20260314;
+    HeadlessSetClock(123456);
+    FrameStartTime = 123456;
+    Scenario busy{"pauses, the panel and the music", false, false, [this](int f, int ms) {
+                      if (f == 40 || f == 200) Pause(false);
+                      SetKey(PanelKey, f == 90 || f == 130);
+                      if (ms % 1000 < 17) SysSeedRandom(ms);
+                  }};
+    Scores first = Record(busy);
+    EXPECT_GE(pauses, 2);
+    EXPECT_EQ(ScoreChartInUse(), DailyScoreChart);
+    EXPECT_EQ(first.Level, 20260314);
+    ReplayRecord firstReplay = LoadFor(first);
+    EXPECT_EQ(firstReplay.date, 20260314);
+    for (const ReplayEvent& event : firstReplay.events) EXPECT_NE(event.kind, ReplayRandom);
+    SysDeleteFile(ReplayPathFor(first));   // the second run may end in the same second
+
+    HeadlessSetClock(9000000);
+    FrameStartTime = 9000000;
+    SysSeedRandom(4242);
+    feed = FrameControls(firstReplay);
+    namedAt = -1;
+    Scores second = Record({"the same controls, nothing around", false, false, nullptr});
+    ReplayRecord secondReplay = LoadFor(second);
+    EXPECT_EQ(second.Score, first.Score);
+    EXPECT_EQ(second.Level, 20260314);
+    EXPECT_EQ(secondReplay.frames, firstReplay.frames);
+    EXPECT_EQ(secondReplay.height, firstReplay.height);
+    EXPECT_EQ(secondReplay.endCode, firstReplay.endCode);
+    EXPECT_EQ(secondReplay.finish, firstReplay.finish);
+    EXPECT_EQ(secondReplay.randomAtStart, firstReplay.randomAtStart);
+    EXPECT_EQ(secondReplay.seed, firstReplay.seed);
+    EXPECT_EQ(FrameControls(secondReplay), feed);
+
+    EXPECT_TRUE(PlayReplay(firstReplay, false).matches);
+    EXPECT_TRUE(SysFileExists(DailyScoreFileName));
+    EXPECT_FALSE(SysFileExists("scores.dat")) << "the main chart is left alone";
+    EXPECT_TRUE(ScoreChartRuns(MainScoreChart).empty());
+}
+
+// A daily replay keeps its date after the speed; one that did not start from its day's source and
+// seed, or whose source was moved from outside the run, or whose date is no day, is refused.
+TEST_F(Replay, DailyReplayCoding)
+{
+    ReplayRecord daily;
+    daily.date = 20260229 - 100;   // 2026-01-29
+    daily.seed = DailySeed(daily.date);
+    daily.randomAtStart = DailyRandomStart(daily.date);
+    for (int i = 0; i < 300; i++) AppendControls(daily, uint8_t(i % 5));
+    std::string reason;
+    for (int speed : {100, 75}) {
+        SCOPED_TRACE(speed);
+        ReplayRecord coded = daily;
+        coded.speed = speed;
+        ReplayRecord back;
+        ASSERT_TRUE(DecodeReplay(EncodeReplay(coded), back, reason)) << reason;
+        EXPECT_EQ(back.date, daily.date);
+        EXPECT_EQ(back.speed, speed);
+    }
+
+    struct Case {
+        const char* what;
+        std::function<void(ReplayRecord&)> change;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"another seed", [](ReplayRecord& r) { r.seed++; }, "its day's tower"},
+        {"another start", [](ReplayRecord& r) { r.randomAtStart ^= 1; }, "its day's tower"},
+        {"a random event", [](ReplayRecord& r) { r.events.push_back({10, ReplayAtFrameEnd, ReplayRandom, 5}); },
+         "its day's tower"},
+        {"no such day", [](ReplayRecord& r) { r.date = 20260230; }, "damaged"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ReplayRecord bad = daily;
+        c.change(bad);
+        ReplayRecord back;
+        EXPECT_FALSE(DecodeReplay(EncodeReplay(bad), back, reason));
+        EXPECT_NE(reason.find(c.said), std::string::npos) << reason;
+    }
+}

@@ -365,3 +365,52 @@ TEST(ScoreCompareTest, NewerRecordsSortFirst)
     EXPECT_GT(lowest.Compare(highest), 0);   // no overflow at the extremes
     EXPECT_LT(highest.Compare(lowest), 0);
 }
+
+// The daily chart is a second file in the same format: runs added while it is in use go to
+// daily-scores.dat (with their day) and its archive, never to scores.dat; both charts load side by
+// side, a damaged daily file is kept aside like scores.dat, and the player's name comes from
+// scores.dat only.
+TEST_F(ScoreFileTest, TheDailyChartKeepsItsOwnFiles)
+{
+    const std::string z = Zeros30();
+    WriteFile("scores.dat", "10|Main|0|100|0|0|0|0\r\n" + z + "\r\n");
+    WriteFile(DailyScoreFileName, "7|Daily|0|300|20260314|0|0|0\r\n" + z + "\r\n");
+    LoadScoreCharts();
+    EXPECT_EQ(ScoreChartInUse(), MainScoreChart);
+    ASSERT_EQ(ScoreList.size(), 1u);
+    EXPECT_EQ(ScoreList.front().Name, "Main");
+    EXPECT_EQ(PlayerName, "Main");
+    ASSERT_EQ(ScoreChartRuns(DailyScoreChart).size(), 1u);
+    EXPECT_EQ(ScoreChartRuns(DailyScoreChart).front().Level, 20260314);
+
+    UseScoreChart(DailyScoreChart);
+    Scores run = MakeRun(9, 400, "Later");
+    run.Level = 20260315;
+    AddScoreRecord(run);
+    std::string problem;
+    ASSERT_TRUE(ArchiveScores({MakeRun(1, 50, "Old")}, problem)) << problem;
+    UseScoreChart(MainScoreChart);
+    EXPECT_EQ(ReadFile("scores.dat"), "10|Main|0|100|0|0|0|0\r\n" + z + "\r\n");
+    EXPECT_FALSE(SysFileExists(ScoreArchiveName));
+    EXPECT_EQ(ReadFile(DailyScoreArchiveName), "1|Old|0|50|0|0|0|0\r\n" + z + "\r\n");
+
+    ResetScores();
+    PlayerName = "Player";
+    SysDeleteFile("scores.dat");
+    LoadScoreCharts();
+    EXPECT_TRUE(ScoreList.empty());
+    EXPECT_EQ(PlayerName, "Player") << "a daily run's name is not the player's name";
+    const std::list<Scores>& daily = ScoreChartRuns(DailyScoreChart);
+    ASSERT_EQ(daily.size(), 2u);
+    EXPECT_EQ(daily.front().Name, "Later");
+    EXPECT_EQ(daily.front().Level, 20260315);
+
+    // A daily file too large to be read is kept aside, and the main chart is untouched by it.
+    ResetScores();
+    WriteFile(DailyScoreFileName, std::string(5 * 1024 * 1024, '1'));
+    WriteFile("scores.dat", "10|Main|0|100|0|0|0|0\r\n" + z + "\r\n");
+    LoadScoreCharts();
+    EXPECT_EQ(ScoreList.size(), 1u);
+    EXPECT_TRUE(ScoreChartRuns(DailyScoreChart).empty());
+    EXPECT_TRUE(SysFileExists(std::string(DailyScoreFileName) + ".bad"));
+}

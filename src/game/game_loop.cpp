@@ -50,7 +50,7 @@ Scores MakeRunRecord(int endCode)
     record.Badges = RunBadges;
     record.Name = NameForRecord();   // leaving at the entry with the name emptied
     for (int i = 1; i < RunBestCount && i < ScoreBestCount; i++) record.Best[i] = RunBest[i];
-    record.Level = CurrentLevel;
+    record.Level = RecordedRun.date != 0 ? RecordedRun.date : CurrentLevel;   // a daily run's chart is its day's
     record.GameMode = CurrentGameMode;
     record.GameFlags = CurrentGameFlags;
     record.Quit = endCode == 99 ? 1 : 0;

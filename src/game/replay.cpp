@@ -6,11 +6,13 @@
 #include "frame/display_state.h"
 #include "frame/frame_routine.h"
 #include "game/backdrop.h"
+#include "game/daily_tower.h"
 #include "game/run_state.h"
 #include "input/controls.h"
 #include "platform/display.h"
 #include "platform/system.h"
 #include "scores/score_file.h"
+#include "util/daily_date.h"
 #include "util/debug_log.h"
 
 // ---- Replay state -------------------------------------------------------------------
@@ -100,6 +102,11 @@ void ReplayRunStarting()
     RecordedRun = ReplayRecord{};
     RecordedRun.areaWidth = VirtualWidth;
     RecordedRun.areaHeight = VirtualHeight;
+    if (DailyRunDate != 0) {
+        // The day's tower starts from the date alone, whatever the source held before.
+        RecordedRun.date = DailyRunDate;
+        SysSetRandomState(DailyRandomStart(DailyRunDate));
+    }
     RecordedRun.randomAtStart = SysRandomState();
     AreaWidth = VirtualWidth;
     AreaHeight = VirtualHeight;
@@ -110,8 +117,8 @@ int ReplayRunSeed(int clockSeed)
 {
     if (Playing)
         return Playback.seed;
-    RecordedRun.seed = clockSeed;
-    return clockSeed;
+    RecordedRun.seed = RecordedRun.date != 0 ? DailySeed(RecordedRun.date) : clockSeed;
+    return RecordedRun.seed;
 }
 
 int ReplayRunSpeed(int chosenSpeed)
@@ -183,7 +190,9 @@ int ReplayFrameFinished(int endCode)
         return ApplyEvents(ReplayAtFrameEnd, endCode);
     }
     uint64_t random = SysRandomState();
-    if (random != RandomBeforeFinish)
+    if (RecordedRun.date != 0)
+        SysSetRandomState(RandomBeforeFinish);   // the daily run's source is its own: the frame routine's draws are undone
+    else if (random != RandomBeforeFinish)
         Note(ReplayAtFrameEnd, ReplayRandom, random);
     if (VirtualWidth != AreaWidth || VirtualHeight != AreaHeight) {
         AreaWidth = VirtualWidth;

@@ -4,7 +4,9 @@
 // run records the source before it starts and the clock reading it seeds it with; the frame routine
 // may move the source on (the pause menu and the music sequencer reseed it at moments of the wall
 // clock, an Apply runs the engine test), so the state it leaves is recorded at the end of every frame
-// that changed it, and played back from the recording rather than from the frame routine.
+// that changed it, and played back from the recording rather than from the frame routine. A daily
+// tower's run starts the source from its date and undoes whatever the frame routine does to it, so
+// the same day and the same controls play the same run whatever happens around it.
 #pragma once
 #include <cstdint>
 

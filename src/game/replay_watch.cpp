@@ -17,6 +17,7 @@
 #include "platform/render.h"
 #include "platform/system.h"
 #include "scores/score_file.h"
+#include "util/daily_date.h"
 #include "util/debug_log.h"
 #include "util/settings.h"
 
@@ -54,7 +55,8 @@ void DrawWatchMarks()
 
     GfxSetFont(FontTable[3]);
     SetDrawColour(220, 220, 220, 1);
-    DrawTextInBox("Hold " + InputName(WatchFastKey) + " to watch 4x faster     " + InputName(WatchStopKey) +
+    const std::string day = replay.date != 0 ? "Daily Tower " + DailyDateText(replay.date) + "     " : "";
+    DrawTextInBox(day + "Hold " + InputName(WatchFastKey) + " to watch 4x faster     " + InputName(WatchStopKey) +
                       " ends the replay",
                   inner, barTop + barHeight + 8, innerWidth, 24, 1, 1);
     ResetDrawState();

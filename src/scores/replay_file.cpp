@@ -6,7 +6,8 @@
 // random source and seed, the controls as runs of equal frames, the events, the game speed when it
 // was not full speed, and last a 64-bit FNV-1a check of everything before it. A ten-minute run is a
 // few kilobytes. The speed is an optional trailing number, so that a replay at full speed is coded as
-// before it existed and the replays written before it read as full speed.
+// before it existed and the replays written before it read as full speed. A daily tower's run adds
+// its date (YYYYMMDD, always above any speed) as the last number, after the speed when there is one.
 #include "scores/replay_file.h"
 
 #include <map>
@@ -14,6 +15,7 @@
 
 #include "platform/system.h"
 #include "scores/score_file.h"
+#include "util/daily_date.h"
 #include "util/settings.h"
 
 namespace {
@@ -201,6 +203,8 @@ std::string EncodeReplay(const ReplayRecord& replay)
     }
     if (replay.speed != FullGameSpeed)
         PutNumber(out, static_cast<uint64_t>(replay.speed));
+    if (replay.date != 0)
+        PutNumber(out, static_cast<uint64_t>(replay.date));
     PutFixed(out, Fnv1a(out, out.size()));
     return out;
 }
@@ -286,10 +290,33 @@ bool DecodeReplay(const std::string& bytes, ReplayRecord& replay, std::string& r
         }
         replay.events.push_back(event);
     }
+    // The trailing numbers: a speed is at most full speed, a date always more.
     if (in.ok && in.at != in.end) {
-        replay.speed = static_cast<int>(in.Counted(FullGameSpeed));
-        if (!IsGameSpeed(replay.speed) || replay.speed == FullGameSpeed)   // full speed is never written
-            in.ok = false;
+        uint64_t next = in.Number();
+        if (in.ok && next <= static_cast<uint64_t>(FullGameSpeed)) {
+            replay.speed = static_cast<int>(next);
+            if (!IsGameSpeed(replay.speed) || replay.speed == FullGameSpeed)   // full speed is never written
+                in.ok = false;
+            next = in.ok && in.at != in.end ? in.Number() : 0;
+        }
+        if (in.ok && next != 0) {
+            replay.date = next <= INT32_MAX ? static_cast<int>(next) : 0;
+            if (DailyDateText(replay.date).empty())
+                in.ok = false;
+        }
+    }
+    // A daily run starts from its day's source and seed, and nothing outside it moves the source: one
+    // that does not was not played on that day's tower.
+    if (in.ok && replay.date != 0) {
+        bool fromTheDay = replay.seed == DailySeed(replay.date) && replay.randomAtStart == DailyRandomStart(replay.date);
+        for (const ReplayEvent& event : replay.events)
+            if (event.kind == ReplayRandom)
+                fromTheDay = false;
+        if (!fromTheDay) {
+            replay = ReplayRecord{};
+            reason = "the replay is not a run of its day's tower";
+            return false;
+        }
     }
     if (!in.ok || in.at != in.end) {
         replay = ReplayRecord{};

@@ -69,6 +69,9 @@ struct ReplayRecord {
     uint64_t randomAtStart = 0;     // the random source before the run made its stars
     int seed = 0;                   // the clock reading the run seeded the random source with
     int speed = FullGameSpeed;      // the game speed it was played at, in percent (one of GameSpeeds)
+    // The day of a daily tower's run as YYYYMMDD, 0 for a run of the standard game. Its random source
+    // starts from the date alone and nothing outside the run moves it, so it holds no random events.
+    int date = 0;
     std::vector<ReplayControlRun> controls;
     std::vector<ReplayEvent> events;   // in order of frame
 };

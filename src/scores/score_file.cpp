@@ -18,9 +18,17 @@ std::list<Scores> ScoreList;
 const char* const DefaultPlayerName = "Player";
 std::string PlayerName = DefaultPlayerName;
 
+namespace {
+
+std::list<Scores> RunsAside;   // the runs of the chart not in use
+int ChartInUse = MainScoreChart;
+
+}  // namespace
+
 void ResetScores()
 {
     ScoreList.clear();
+    RunsAside.clear();
 }
 
 namespace {
@@ -28,7 +36,7 @@ namespace {
 constexpr size_t ScoreFileCap = 4 * 1024 * 1024;   // some 40,000 runs
 constexpr size_t ScoreLineCap = 100000;             // two lines a run: bounds the list a hostile file makes
 
-PlayerFile ScoreFile("scores.dat", ScoreFileCap, ScoreLineCap);
+PlayerFile ChartFiles[2] = {{"scores.dat", ScoreFileCap, ScoreLineCap}, {"daily-scores.dat", ScoreFileCap, ScoreLineCap}};
 
 // What went wrong with the file goes to the log and, briefly, to the screen.
 void ReportScoreProblems(const std::vector<std::string>& problems)
@@ -165,11 +173,11 @@ void ReadScoreLine2(const std::string& line, Scores& record)
 void LoadScores()
 {
     // What killed writes of the archive and the replays left behind; scores.dat's own go as it is read.
-    SysRemoveStaleTemporaryFiles(ScoreArchiveName);
+    SysRemoveStaleTemporaryFiles(ScoreArchiveNameInUse());
     RemoveStaleReplayWrites();
     std::string text;
     std::vector<std::string> problems;
-    bool found = LoadPlayerFile(ScoreFile, text, problems);
+    bool found = LoadPlayerFile(ChartFiles[ChartInUse], text, problems);
     ReportScoreProblems(problems);
     if (!found)
         return;   // absent or unreadable: what the list holds stays
@@ -192,7 +200,7 @@ void LoadScores()
     text.shrink_to_fit();
 
     if (ScoreList.empty()) {
-        if (!loaded.empty())
+        if (!loaded.empty() && ChartInUse == MainScoreChart)
             PlayerName = loaded.front().Name;
         ScoreList.swap(loaded);
     } else {
@@ -224,13 +232,54 @@ bool SaveScores()
         lines.push_back(ScoreLine2(record));
     }
     std::string problem;
-    if (SavePlayerFile(ScoreFile, lines, problem))
+    if (SavePlayerFile(ChartFiles[ChartInUse], lines, problem))
         return true;
     ReportScoreProblems({problem});
     return false;
 }
 
 const char* const ScoreArchiveName = "scores-archive.dat";
+const char* const DailyScoreFileName = "daily-scores.dat";
+const char* const DailyScoreArchiveName = "daily-scores-archive.dat";
+
+void UseScoreChart(int chart)
+{
+    chart = chart == DailyScoreChart ? DailyScoreChart : MainScoreChart;
+    if (chart == ChartInUse)
+        return;
+    ScoreList.swap(RunsAside);
+    ChartInUse = chart;
+}
+
+int ScoreChartInUse()
+{
+    return ChartInUse;
+}
+
+const std::list<Scores>& ScoreChartRuns(int chart)
+{
+    return chart == ChartInUse ? ScoreList : RunsAside;
+}
+
+const char* ScoreFileNameInUse()
+{
+    return ChartInUse == DailyScoreChart ? DailyScoreFileName : "scores.dat";
+}
+
+const char* ScoreArchiveNameInUse()
+{
+    return ChartInUse == DailyScoreChart ? DailyScoreArchiveName : ScoreArchiveName;
+}
+
+void LoadScoreCharts()
+{
+    const int chart = ChartInUse;
+    for (int each : {MainScoreChart, DailyScoreChart}) {
+        UseScoreChart(each);
+        LoadScores();
+    }
+    UseScoreChart(chart);
+}
 
 namespace {
 
@@ -255,8 +304,9 @@ size_t AlreadyArchived(const std::string& tail, uint64_t archiveSize, const std:
 
 bool ArchiveScores(const std::vector<Scores>& runs, std::string& problem)
 {
+    const char* const archiveName = ScoreArchiveNameInUse();
     auto fail = [&](const std::string& why) {
-        problem = std::string("Could not add to ") + ScoreArchiveName + " (" + why + ")";
+        problem = std::string("Could not add to ") + archiveName + " (" + why + ")";
         return false;
     };
     // The records as scores.dat reads them back, so the same run always makes the same bytes.
@@ -268,17 +318,17 @@ bool ArchiveScores(const std::vector<Scores>& runs, std::string& problem)
         block += ScoreLine1(read) + "\r\n" + ScoreLine2(read) + "\r\n";
     }
     // A player's folder without an archive of its own starts with the game folder's, when it has one.
-    const std::string readPath = SysReadPath(ScoreArchiveName);
-    if (readPath != ScoreArchiveName) {
+    const std::string readPath = SysReadPath(archiveName);
+    if (readPath != archiveName) {
         uint64_t size = 0;
         SysTextFile carried = SysReadFileEnd(readPath, ArchiveCarryCap, size);
         std::string reason;
         if (carried.readable && carried.text.size() == size && !carried.text.empty() &&
-            !SysWriteBytesSafely(ScoreArchiveName, carried.text, &reason))
+            !SysWriteBytesSafely(archiveName, carried.text, &reason))
             return fail(reason);
     }
     uint64_t size = 0;
-    SysTextFile tail = SysReadFileEnd(ScoreArchiveName, block.size() + 1, size);
+    SysTextFile tail = SysReadFileEnd(archiveName, block.size() + 1, size);
     if (tail.exists && !tail.readable)
         return fail(tail.reason);
     // Appended, so everything the archive holds keeps its bytes (and a link keeps pointing at it).
@@ -287,7 +337,7 @@ bool ArchiveScores(const std::vector<Scores>& runs, std::string& problem)
     if (done == 0 && !tail.text.empty() && tail.text.back() != '\n')
         added.insert(0, "\r\n");   // a last line without its end is not joined to the first new one
     std::string reason;
-    if (!added.empty() && !SysAppendBytes(ScoreArchiveName, added, &reason))
+    if (!added.empty() && !SysAppendBytes(archiveName, added, &reason))
         return fail(reason);
     return true;
 }

@@ -29,12 +29,25 @@ extern std::list<Scores> ScoreList;   // newest first after every sort
 extern std::string PlayerName;
 extern const char* const DefaultPlayerName;   // "Player": the name before any run was named
 
-void ResetScores();   // no runs (the name stays)
+void ResetScores();   // no runs in either chart (the name stays)
+
+// Two charts of runs, each a file of its own in the same format: the standard game's (scores.dat) and
+// the daily tower's (daily-scores.dat, each run's Level its day as YYYYMMDD). ScoreList, the loading,
+// saving and archiving below work on the chart in use; the other chart's runs wait aside.
+constexpr int MainScoreChart = 0, DailyScoreChart = 1;
+extern const char* const DailyScoreFileName;      // "daily-scores.dat"
+extern const char* const DailyScoreArchiveName;   // "daily-scores-archive.dat"
+void UseScoreChart(int chart);                    // makes ScoreList that chart's runs
+int ScoreChartInUse();
+const std::list<Scores>& ScoreChartRuns(int chart);   // the runs of a chart, in use or aside
+const char* ScoreFileNameInUse();                 // the chart in use's file
+const char* ScoreArchiveNameInUse();              // and its archive
+void LoadScoreCharts();                           // LoadScores for both charts; the chart in use stays
 
 void SortScores();
-// Reads scores.dat in the current (game) folder. Runs already in the list stay: the file's records
+// Reads the chart's file in the current (game) folder. Runs already in the list stay: the file's records
 // that the list lacks are added, so a reload after a display change never loses a run. PlayerName
-// comes from the file's first record only when the list held no runs before.
+// comes from scores.dat's first record only when the list held no runs before.
 void LoadScores();
 bool SaveScores();    // writes the list to scores.dat in the current folder; false keeps the old file
 void AddScoreRecord(const Scores& record);   // appends a finished run, sorts, and writes scores.dat at once

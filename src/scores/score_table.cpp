@@ -32,12 +32,12 @@ int CurrentLevel = 0, CurrentGameMode = 0, CurrentGameFlags = 0;
 const char* const MakerWebAddress = "www.tobrisk.example";
 
 namespace {
-bool ArchiveRefused = false;   // the archive could not take pruned runs this session
+bool ArchiveRefused[2] = {};   // a chart's archive could not take pruned runs this session
 }
 
 void ResetScoreTable()
 {
-    ArchiveRefused = false;
+    ArchiveRefused[0] = ArchiveRefused[1] = false;
     std::fill(std::begin(TopScores), std::end(TopScores), nullptr);
     ScoreTableScroll = ScoreTableSelection = 0;
     BadgeCount = 16;
@@ -352,8 +352,8 @@ void RunDetailsCardOrigin(int slide, int& left, int& top)
 
 void PruneScoreList(int gameMode, int level, int gameFlags)
 {
-    if (ArchiveRefused)
-        return;   // told once; the runs stay in scores.dat rather than being lost
+    if (ArchiveRefused[ScoreChartInUse()])
+        return;   // told once; the runs stay in the chart's file rather than being lost
     // The title calls this every frame: with no more runs than the chart keeps there is nothing to rank.
     const auto matching = std::count_if(ScoreList.begin(), ScoreList.end(), [&](const Scores& record) {
         return Matches(record, gameMode, level, gameFlags);
@@ -378,8 +378,8 @@ void PruneScoreList(int gameMode, int level, int gameFlags)
         runs.push_back(*it);
     std::string problem;
     if (!ArchiveScores(runs, problem)) {
-        ArchiveRefused = true;
-        LogLine("\t" + problem + ": the runs stay in scores.dat");
+        ArchiveRefused[ScoreChartInUse()] = true;
+        LogLine("\t" + problem + ": the runs stay in " + ScoreFileNameInUse());
         PostNotice(problem, 1);
         return;
     }
@@ -388,7 +388,7 @@ void PruneScoreList(int gameMode, int level, int gameFlags)
         ScoreList.erase(it);
     }
     LogLine("\tMoved " + std::to_string(runs.size()) + (runs.size() == 1 ? " run" : " runs") +
-            " the chart no longer keeps to " + ScoreArchiveName);
+            " the chart no longer keeps to " + ScoreArchiveNameInUse());
     // The file keeps exactly the runs the table keeps.
     SaveScores();
 }

@@ -153,5 +153,5 @@ void LoadCommonAssets()
     LogLine("Sounds loaded");
     LogLine("");
 
-    LoadScores();
+    LoadScoreCharts();
 }

@@ -41,6 +41,7 @@
 
 const char* const LockFileName = "running.lock";
 std::string TreeNotice;
+int StartupDailyDate = 0;
 
 namespace {
 
@@ -255,6 +256,8 @@ void StartUpFromProgramFolder()
         Title.escapeLatch = 1;
         Title.startLatch = 1;
     }
+    if (StartupDailyDate != 0)
+        PlayRunFromTitle(Title, StartupDailyDate);
     TitleScreen();
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 extern const char* const LockFileName;      // held while the game runs, in the player's folder
 extern std::string TreeNotice;              // what the player must know about where their files go, or ""
+extern int StartupDailyDate;                // --daily: that day's tower (YYYYMMDD) is played after start-up; 0 none
 
 [[noreturn]] void StartUp();      // the whole program; never returns
 void EnterGameTrees();            // finds and enters the game's trees, or ends the program with exit code 1

@@ -3,11 +3,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 #include "frame/draw_helpers.h"
 #include "frame/frame_routine.h"
 #include "frame/text_fit.h"
 #include "game/game_assets.h"
+#include "game/daily_tower.h"
 #include "game/game_loop.h"
 #include "game/replay_watch.h"
 #include "input/controls.h"
@@ -23,6 +25,7 @@
 #include "shell/common_assets.h"
 #include "shell/display_setup.h"
 #include "shell/farewell.h"
+#include "util/daily_date.h"
 #include "util/settings.h"
 
 TitleState Title;
@@ -156,7 +159,14 @@ void DrawStartPrompt(int w, int h, int rise)
                   static_cast<float>(2 * half), ControlsHeight, 1, 0);
 }
 
-void PlayOneRun(TitleState& state, int w, int h)
+void ForgetDailyKeyHits()
+{
+    InKeyHit(DailyTowerKey);
+    InKeyHit(DailyChartKey);
+}
+
+// A run of the standard game (dailyDate 0) or of a day's tower; the title then shows the chart it went to.
+void PlayOneRun(TitleState& state, int w, int h, int dailyDate = 0)
 {
     if (MusicChannel != 0 && SndPlaying(MusicChannel)) {
         SndStop(MusicChannel);
@@ -164,9 +174,18 @@ void PlayOneRun(TitleState& state, int w, int h)
     }
     PlayState = 1;
     InMoveMouse(static_cast<float>(w), static_cast<float>(h));   // out of the way in the corner
-    PlayRun();
+    if (dailyDate != 0) {
+        PlayDailyRun(dailyDate);
+        state.dailyChartDate = dailyDate;
+    } else {
+        UseScoreChart(MainScoreChart);
+        CurrentLevel = 0;
+        PlayRun();
+    }
     PlayState = 0;
-    // Whatever was held when the run ended must be let go before it acts here.
+    // Whatever was held when the run ended must be let go before it acts here, and the daily keys
+    // pressed meanwhile (a name typed) do not act at all.
+    ForgetDailyKeyHits();
     state.escapeLatch = 1;
     state.startLatch = 1;
     state.slide = 0;
@@ -182,11 +201,99 @@ void WatchShownRun(TitleState& state)
         SndStop(MusicChannel);
     MusicChannel = 0;
     WatchReplayOf(record);
+    ForgetDailyKeyHits();
     state.escapeLatch = 1;
     state.startLatch = 1;
 }
 
+constexpr int PadTowerButton = JoyInputButton0 + PadRightShoulder;
+constexpr int PadChartButton = JoyInputButton0 + PadLeftShoulder;
+constexpr float ChoicesTop = 70, ChoicesHeight = 26;   // below the prompt's middle
+constexpr float ChoicesGap = 24;                       // between the two choices
+
+// The two daily choices on a line beneath the run's controls, each a label the mouse can click. Returns
+// the choice clicked in the last frame (1 the tower, 2 the chart), else 0.
+int DrawDailyChoices(int w, int h, int rise)
+{
+    const int creditsRight = DisplayWidth >= 900 ? 330 : 426;
+    const int half = std::min(w / 2 - creditsRight, w - ScorePanelReach - w / 2) - 2 * PanelMargin;
+    const float top = static_cast<float>(h) * 0.75f + static_cast<float>(rise) + ChoicesTop;
+    constexpr float LabelPadding = 12;
+    const float boxWidth = (static_cast<float>(2 * half) - ChoicesGap) / 2 - LabelPadding;
+    GfxSetFont(FontTable[1]);
+    // Both labels share one scale, so neither looks more important.
+    float scale = 1;
+    for (int which = 0; which < 2; which++)
+        scale = std::min(scale, TextScaleInBox(DailyChoicesText(which), boxWidth, ChoicesHeight));
+    int clicked = 0;
+    for (int which = 0; which < 2; which++) {
+        const std::string text = DailyChoicesText(which);
+        const float width = static_cast<float>(GfxTextWidth(text)) * scale + LabelPadding;
+        const float left = which == 0 ? static_cast<float>(w / 2) - ChoicesGap / 2 - width
+                                      : static_cast<float>(w / 2) + ChoicesGap / 2;
+        const bool over = MouseOver(static_cast<int>(left), static_cast<int>(top), static_cast<int>(width),
+                                    static_cast<int>(ChoicesHeight)) != 0;
+        SetDrawColour(0, 0, 60, over ? 0.8f : 0.5f);
+        GfxDrawRect(left, top, width, ChoicesHeight);
+        if (over)
+            SetDrawColour(255, 255, 0, 1);
+        else
+            SetDrawColour(255, 200, 120, 1);
+        DrawTextInBox(text, left, top, width, ChoicesHeight, 1, 1);
+        if (over && MouseClicked1 > 0)
+            clicked = which + 1;
+    }
+    return clicked;
+}
+
+// Over the score table while it shows the daily tower's chart: which day it is.
+void DrawDailyChartHeading(int slide, int dateNumber)
+{
+    const int W = VirtualWidth, H = VirtualHeight;
+    constexpr float HeadingHeight = 26;
+    const float left = static_cast<float>(W - 8 - slide), top = static_cast<float>(H - 432) - HeadingHeight - 6;
+    SetDrawColour(0, 0, 0, 0.6f);
+    GfxDrawRect(left, top, 322, HeadingHeight);
+    GfxSetFont(FontTable[1]);
+    SetDrawColour(255, 200, 120, 1);
+    DrawTextInBox("Daily Tower  " + DailyDateText(dateNumber), left + PanelMargin, top, 322 - 2 * PanelMargin,
+                  HeadingHeight, 1, 1);
+}
+
+// Each day of the daily chart keeps its runs as the main chart does: its 50 newest and 25 best.
+void PruneDailyChart()
+{
+    std::set<int> days;
+    for (const Scores& record : ScoreList)
+        days.insert(record.Level);
+    for (int day : days)
+        PruneScoreList(CurrentGameMode, day, CurrentGameFlags);
+}
+
+// A pad button's press: held now and not at the last frame.
+bool PadPressed(int button, int& held)
+{
+    const int now = AnyPadInputDown(button);
+    const bool pressed = now != 0 && held == 0;
+    held = now;
+    return pressed;
+}
+
 }  // namespace
+
+void PlayRunFromTitle(TitleState& state, int dailyDate)
+{
+    PlayOneRun(state, VirtualWidth, VirtualHeight, dailyDate);
+}
+
+std::string DailyChoicesText(int which)
+{
+    const bool pad = LastInputDevice == DevicePad && JoystickCount > 0;
+    if (which == 0)
+        return std::string(pad ? "RB" : InputName(DailyTowerKey)) + ": Today's Tower";
+    return std::string(pad ? "LB" : InputName(DailyChartKey)) +
+           (ScoreChartInUse() == DailyScoreChart ? ": Main Chart" : ": Daily Chart");
+}
 
 void ResetTitleState()
 {
@@ -284,7 +391,21 @@ int TitleScreenFrame(TitleState& state)
 
     DrawCredits(state, h);
 
-    PruneScoreList(CurrentGameMode, CurrentLevel, CurrentGameFlags);
+    // The chart in use decides what the table shows: the standard game's runs, or one day's of the
+    // daily tower.
+    const bool daily = ScoreChartInUse() == DailyScoreChart;
+    if (daily) {
+        if (state.dailyChartDate == 0)
+            state.dailyChartDate = DailyDateNumber(TodayDailyDate());
+        CurrentLevel = state.dailyChartDate;
+        PruneDailyChart();
+    } else {
+        CurrentLevel = 0;
+        PruneScoreList(CurrentGameMode, CurrentLevel, CurrentGameFlags);
+    }
+    // Under the table: a run's details card, where the wide shapes put it above the panel, covers it.
+    if (daily)
+        DrawDailyChartHeading(state.slide * 10, state.dailyChartDate);
     DrawScoreTable(state.slide * 10, CurrentGameMode, CurrentLevel, CurrentGameFlags);
 
     // The title track plays once per visit; MusicChannel keeps its handle after the track ends.
@@ -292,6 +413,11 @@ int TitleScreenFrame(TitleState& state)
         StartMusicTrack(TitleMusic);
 
     DrawStartPrompt(w, h, 800 - state.slide * 25);   // the prompt rises from 800 units below
+    const int clicked = DrawDailyChoices(w, h, 800 - state.slide * 25);
+    const bool towerPressed = PadPressed(PadTowerButton, state.towerPadHeld);
+    const bool chartPressed = PadPressed(PadChartButton, state.chartPadHeld);
+    const bool towerChosen = InKeyHit(DailyTowerKey) > 0 || clicked == 1 || towerPressed;
+    const bool chartChosen = InKeyHit(DailyChartKey) > 0 || clicked == 2 || chartPressed;
 
     // The poll of the previous frame decides, so a run starts the frame after a control is seen.
     if (state.startHeld == 1 && state.startLatch == 0 && SettingsPanelOffset < -250)
@@ -300,6 +426,15 @@ int TitleScreenFrame(TitleState& state)
     if (InKeyHit(WatchReplayKey) > 0 && ScoreTableShown != nullptr && HasReplay(*ScoreTableShown) &&
         SettingsPanelOffset < -250)
         WatchShownRun(state);
+
+    if (chartChosen && SettingsPanelOffset < -250) {
+        UseScoreChart(ScoreChartInUse() == DailyScoreChart ? MainScoreChart : DailyScoreChart);
+        state.dailyChartDate = 0;   // the daily chart opens on today
+        ScoreTableScroll = 0;
+        ScoreTableSelection = 0;
+    }
+    if (towerChosen && SettingsPanelOffset < -250 && state.startLatch == 0)
+        PlayOneRun(state, w, h, DailyDateNumber(TodayDailyDate()));
 
     state.startHeld = AnyStartControlDown();
     if (state.startHeld == 0)

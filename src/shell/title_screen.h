@@ -17,12 +17,21 @@ struct TitleState {
     int startHeld = 0;        // a start control of any player was held at the end of the last frame
     int startLatch = 0;       // after a run: blocks a start until every start control is released
     int escapeLatch = 0;      // after a run: blocks leaving until Escape is released
+    int dailyChartDate = 0;   // the day (YYYYMMDD) the daily chart shows; 0 for today
+    int towerPadHeld = 0;     // the pad buttons of the daily choices, held at the last frame
+    int chartPadHeld = 0;
 };
+
+// The daily choices: today's tower, and the chart shown (the standard game's or the daily tower's).
+constexpr int DailyTowerKey = 68;   // D
+constexpr int DailyChartKey = 72;   // H
 
 extern TitleState Title;      // the title's state, kept between its visits
 
 void ResetTitleState();                    // the start values of Title, the credits filled in
 std::string RunControlsText();             // "Walk: Left / Right    Jump: Up    Pause: Escape" by player 1's bindings
 std::string StartPromptText();             // "Press Start (<input>) To Begin" for the first bound start control
+std::string DailyChoicesText(int which);   // "D: Today's Tower" (0) and "H: Daily Chart" / "H: Main Chart" (1), by the device used last
+void PlayRunFromTitle(TitleState& state, int dailyDate);   // a run (of a day's tower when dailyDate, YYYYMMDD, is set); the title then shows its chart
 int TitleScreenFrame(TitleState& state);   // one frame of the title screen (may play a whole run); 1 to leave
 [[noreturn]] void TitleScreen();           // the loop around TitleScreenFrame on Title; leaves through Farewell
