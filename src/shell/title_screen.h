@@ -17,11 +17,14 @@ struct TitleState {
     int startHeld = 0;        // a start control of any player was held at the end of the last frame
     int startLatch = 0;       // after a run: blocks a start until every start control is released
     int escapeLatch = 0;      // after a run: blocks leaving until Escape is released
+    bool chartStepHeld = false;   // a pad's LB was held at the end of the last frame
+    bool watchHeld = false;       // a pad's RB was held at the end of the last frame
 };
 
 extern TitleState Title;      // the title's state, kept between its visits
 
 void ResetTitleState();                    // the start values of Title, the credits filled in
+// The title's prompts, pad buttons by their glyph marks (see DrawPromptInBox):
 std::string RunControlsText();             // "Walk: Left / Right    Jump: Up    Pause: Escape" by player 1's bindings
 std::string StartPromptText();             // "Press Start (<input>) To Begin" for the first bound start control
 int TitleScreenFrame(TitleState& state);   // one frame of the title screen (may play a whole run); 1 to leave
