@@ -125,7 +125,7 @@ void LoadCommonAssets()
         LogLine("\tDefault Icons");
         IconsImage = GfxLoadAnimImage("icons.png", 16, 16, 0, 64, ImageMasked | ImageFiltered);
         IconsImageSharp = GfxLoadAnimImage("icons.png", 16, 16, 0, 64, ImageMasked);
-        LogLine("\tPad Glyphs");
+        // The pad's button glyphs go with the icons, under their log line.
         PadGlyphsImage = GfxLoadAnimImage("padglyphs.png", PadGlyphSize, PadGlyphSize, 0, PadGlyphCount,
                                           ImageMasked | ImageFiltered);
 
