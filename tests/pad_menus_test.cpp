@@ -374,4 +374,16 @@ TEST_F(PadMenus, PromptsDrawThePadsGlyphsAfterThePadWasUsed)
     }
 }
 
+// Finding the device in use asks about every key and every pad control: the input is read once for
+// all of them, not once per control.
+TEST_F(PadMenus, LookingForTheDeviceInUseReadsTheInputOnce)
+{
+    Attach("Pump Pad", true, 95);
+    int pumps = 0;
+    TestSetInputScript([&](int) { pumps++; });
+    NoteInputDevice();
+    TestSetInputScript(nullptr);
+    EXPECT_EQ(pumps, 1);
+}
+
 }  // namespace
