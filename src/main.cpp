@@ -51,8 +51,8 @@ void PrintHelp()
         "  Alt+F4          quit\n"
         "\n"
         "A game pad works at once, plugged in at any time: d-pad or left stick walk, A jumps, Start\n"
-        "starts a run and pauses it, A and B choose in the pause menu; on the title screen RB plays\n"
-        "today's daily tower and LB shows its chart.\n"
+        "starts a run and pauses it, A and B choose in the pause menu; on the title screen Y plays\n"
+        "today's daily tower, X shows its chart, LB steps through the chart and RB watches a run.\n"
         "\n"
         "Files:\n");
     GameTrees trees;

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "frame/frame_routine.h"
+#include "input/input_names.h"
 #include "platform/audio.h"
 #include "platform/display.h"
 #include "platform/render.h"
@@ -198,7 +199,8 @@ TEST_F(RealAssets, EveryPictureMatchesItsFrameTable)
         const char* file;
         int cellW, cellH, frames;   // frames 0: a single picture, cellW/cellH its size (0: any)
     } cases[] = {
-        {"Common/icons.png", 16, 16, 64},   {"Common/logo.png", 0, 0, 0},  {"Common/Velmont.png", 0, 0, 0},
+        {"Common/icons.png", 16, 16, 64},   {"Common/padglyphs.png", PadGlyphSize, PadGlyphSize, PadGlyphCount},
+        {"Common/logo.png", 0, 0, 0},  {"Common/Velmont.png", 0, 0, 0},
         {"252/badges.png", 64, 64, 16},     {"252/pilko.png", 128, 128, 64}, {"252/build.png", 64, 64, 16},
         {"252/bottom.png", 64, 0, 0},       {"252/arock.png", 256, 256, 0},  {"252/logo.png", 0, 0, 0},
         {"252/star.png", 0, 0, 0},
@@ -289,6 +291,7 @@ TEST_F(RealAssets, TheLoadersFillEveryHandle)
     EXPECT_EQ(FontTable[14], 0);
     EXPECT_NE(IconsImage, 0);
     EXPECT_NE(IconsImageSharp, 0);
+    EXPECT_EQ(GfxImageFrames(PadGlyphsImage), PadGlyphCount);
     EXPECT_NE(MakerLogoImage, 0);
     EXPECT_NE(SiteLogoImage, 0);
     EXPECT_NE(BadgesImage, 0);

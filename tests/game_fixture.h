@@ -2,15 +2,21 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
+#include "frame/asset_handles.h"
 #include "frame/draw_helpers.h"
 #include "game/backdrop.h"
 #include "game/game_assets.h"
 #include "game/game_loop.h"
+#include "input/controls.h"
+#include "input/input_names.h"
 #include "platform/audio.h"
 #include "platform/display.h"
 #include "platform/headless_script.h"
+#include "platform/input.h"
 #include "platform/render.h"
 #include "shell/common_assets.h"
 #include "shell/display_setup.h"
@@ -92,5 +98,86 @@ inline int CountOps(const std::string& op, int sound = -1)
         if (call.op == op && (sound < 0 || call.sound == sound)) count++;
     return count;
 }
+
+// A pad glyph sheet whose frames are squares of one colour each, in place of the game's: a test finds
+// a glyph on the screen by its colour (never pure black, which the loader makes clear).
+inline Pixel GlyphColour(int glyph)
+{
+    return 0xFFF00000u | static_cast<Pixel>(0x11 + 13 * glyph) << 8 | 0xE1u;
+}
+inline void UseColouredGlyphs()
+{
+    PadGlyphsImage = MakeStrip("glyphs", PadGlyphSize, PadGlyphSize, PadGlyphCount,
+                               [](int f, int, int) { return GlyphColour(f); });
+}
+
+// Where the display's pixels of one colour lie; count 0 when there are none.
+struct ColourBox {
+    int count = 0, left = 0, top = 0, right = 0, bottom = 0;   // right and bottom one past the last
+    int Height() const { return bottom - top; }
+    float Middle() const { return (top + bottom) / 2.0f; }
+};
+inline ColourBox FindColour(Pixel colour)
+{
+    const Pixmap screen = GfxGrabPixmap(0, 0, VidWidth(), VidHeight());
+    ColourBox box;
+    for (int y = 0; y < screen.height; y++)
+        for (int x = 0; x < screen.width; x++) {
+            if ((screen.pixels[y * screen.width + x] | 0xFF000000u) != colour)
+                continue;
+            if (box.count++ == 0) {
+                box.left = x, box.top = y, box.right = x + 1, box.bottom = y + 1;
+                continue;
+            }
+            box.left = std::min(box.left, x), box.top = std::min(box.top, y);
+            box.right = std::max(box.right, x + 1), box.bottom = std::max(box.bottom, y + 1);
+        }
+    return box;
+}
+
+// Tests with pads: SDL's virtual game controllers read through SDL's own joystick, hot-plug and
+// game-controller code (TestUseSdlJoysticks), on the headless platform. The pads a test plugged in are
+// pulled out after it, and the game's pads and bindings are as at start again.
+class VirtualPads : public ::testing::Test {
+protected:
+    std::vector<int> attached;
+
+    void SetUp() override
+    {
+        UseHeadlessPlatform();
+        if (!TestUseSdlJoysticks()) GTEST_SKIP() << "SDL's joystick layer does not start";
+        DiscoverJoysticks();
+        SetDefaultBindings();
+        TestReleaseAll();
+    }
+    void TearDown() override
+    {
+        TestSetInputScript(nullptr);
+        TestReleaseAll();
+        InFlushKeys();   // the keys a test pressed are no presses for the next
+        for (int pad : attached) TestDetachVirtualPad(pad);
+        attached.clear();
+        InPump();
+        TestUseSdlJoysticks();
+        DiscoverJoysticks();
+        SetDefaultBindings();
+        VidClose();
+    }
+
+    // A virtual pad (known: in SDL's game-controller layer), plugged in now; the game sees it at once.
+    int Attach(const std::string& name, bool known, int product)
+    {
+        int pad = TestAttachVirtualPad(name, known, 0x1209, product);
+        EXPECT_GE(pad, 0);
+        attached.push_back(pad);
+        SyncJoysticks();
+        return pad;
+    }
+    void Detach(int pad)
+    {
+        TestDetachVirtualPad(pad);
+        attached.erase(std::remove(attached.begin(), attached.end(), pad), attached.end());
+    }
+};
 
 }  // namespace game_fixture

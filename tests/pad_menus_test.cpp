@@ -16,6 +16,7 @@
 #include "frame/pause_menu.h"
 #include "game_fixture.h"
 #include "input/controls.h"
+#include "input/input_names.h"
 #include "input/menu_input.h"
 #include "platform/input.h"
 #include "platform/system.h"
@@ -60,18 +61,14 @@ struct PressScript {
     }
 };
 
-class PadMenus : public ::testing::Test {
+class PadMenus : public VirtualPads {
 protected:
     std::string root;
-    std::vector<int> attached;
 
     void SetUp() override
     {
-        UseHeadlessPlatform();
-        if (!TestUseSdlJoysticks()) GTEST_SKIP() << "SDL's joystick layer does not start";
-        DiscoverJoysticks();
-        SetDefaultBindings();
-        TestReleaseAll();
+        VirtualPads::SetUp();
+        if (IsSkipped()) return;
         root = MakeGameTree("pad_menus");
         OpenGameDisplay(320, 240);
         DisplayWidth = 320;
@@ -84,27 +81,7 @@ protected:
         ScoreList.clear();
         PlayerName = "Pat";
     }
-    void TearDown() override
-    {
-        TestSetInputScript(nullptr);
-        TestReleaseAll();
-        for (int pad : attached) TestDetachVirtualPad(pad);
-        attached.clear();
-        InPump();
-        TestUseSdlJoysticks();
-        DiscoverJoysticks();
-        SetDefaultBindings();
-        VidClose();
-    }
 
-    int Attach(const std::string& name, int product)
-    {
-        int pad = TestAttachVirtualPad(name, true, 0x1209, product);
-        EXPECT_GE(pad, 0);
-        attached.push_back(pad);
-        SyncJoysticks();
-        return pad;
-    }
     static std::function<void(bool)> Button(int pad, int raw)
     {
         return [pad, raw](bool down) { TestVirtualPadButton(pad, raw, down); };
@@ -126,7 +103,7 @@ protected:
 // run, a rock ends it, the grid is out at once, and B, the d-pad, A and Start type "PAD 1" over "Pat".
 TEST_F(PadMenus, AWholeSessionWithThePadAlone)
 {
-    int pad = Attach("Session Pad", 90);
+    int pad = Attach("Session Pad", true, 90);
     PressScript naming;
     naming.Add(3, Button(pad, RawB));                          // "Pat" deleted
     naming.Add(1, Button(pad, RawDown));                       // from A down to L
@@ -191,7 +168,7 @@ TEST_F(PadMenus, AWholeSessionWithThePadAlone)
 // two steps and jump rebound, both kept in Setup.ini; then the menu continues the run.
 TEST_F(PadMenus, PanelFromThePauseMenuWithoutAMouse)
 {
-    int pad = Attach("Panel Pad", 91);
+    int pad = Attach("Panel Pad", true, 91);
     struct Device {
         const char* what;
         std::function<void(bool)> pause, open, up, down, left, right, accept, close, choose, newJump;
@@ -256,7 +233,7 @@ TEST_F(PadMenus, PanelFromThePauseMenuWithoutAMouse)
 // and held, the d-pad repeats.
 TEST_F(PadMenus, GridOpensOnAPadPressAndClosesOnTyping)
 {
-    int pad = Attach("Grid Pad", 92);
+    int pad = Attach("Grid Pad", true, 92);
     PlayerName = "";
     NameEntryState state;
     auto frame = [&] {   // a frame's time passes, so the pad's events are read again
@@ -295,7 +272,7 @@ TEST_F(PadMenus, GridOpensOnAPadPressAndClosesOnTyping)
 // key is pressed.
 TEST_F(PadMenus, TitlePromptsFollowTheDeviceInUse)
 {
-    int pad = Attach("Prompt Pad", 93);
+    int pad = Attach("Prompt Pad", true, 93);
     auto press = [](const std::function<void(bool)>& input) {
         for (bool down : {true, false}) {
             input(down);
@@ -310,11 +287,11 @@ TEST_F(PadMenus, TitlePromptsFollowTheDeviceInUse)
         std::string prompt, controls;
     };
     const Case cases[] = {
-        {"keyboard", Key(KeyUp), 38, "Press Start (Z / Pad1 Start) To Begin", "Walk: Left / Right    Jump: Up    Pause: Escape"},
-        {"pad", Button(pad, RawA), 38, "Press Start (Pad1 Start) To Begin", "Walk: D-Pad    Jump: A    Pause: Start"},
-        {"pad, jump rebound", Button(pad, RawDown), 250 + 50 + JoyInputButton0 + PadX, "Press Start (Pad1 Start) To Begin",
-         "Walk: D-Pad    Jump: Pad1 X    Pause: Start"},
-        {"keyboard again", Key(KeyW), 38, "Press Start (Z / Pad1 Start) To Begin", "Walk: Left / Right    Jump: Up    Pause: Escape"},
+        {"keyboard", Key(KeyUp), 38, "Press Start (Z / {Start}) To Begin", "Walk: Left / Right    Jump: Up    Pause: Escape"},
+        {"pad", Button(pad, RawA), 38, "Press Start ({Start}) To Begin", "Walk: {D-Pad}    Jump: {A}    Pause: {Start}"},
+        {"pad, jump rebound", Button(pad, RawDown), 250 + 50 + JoyInputButton0 + PadX, "Press Start ({Start}) To Begin",
+         "Walk: {D-Pad}    Jump: {X}    Pause: {Start}"},
+        {"keyboard again", Key(KeyW), 38, "Press Start (Z / {Start}) To Begin", "Walk: Left / Right    Jump: Up    Pause: Escape"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -323,6 +300,90 @@ TEST_F(PadMenus, TitlePromptsFollowTheDeviceInUse)
         EXPECT_EQ(StartPromptText(), c.prompt);
         EXPECT_EQ(RunControlsText(), c.controls);
     }
+}
+
+// Every prompt that names a control draws the pad's buttons as glyphs once the pad was used, and the
+// keys' names (no glyph) once a key was pressed again. The glyph sheet's frames are told apart by colour.
+TEST_F(PadMenus, PromptsDrawThePadsGlyphsAfterThePadWasUsed)
+{
+    int pad = Attach("Glyph Pad", true, 94);
+    OpenGameDisplay(1280, 960);
+    DisplayWidth = 1280;
+    DisplayHeight = 960;
+    UseColouredGlyphs();
+    auto use = [](const std::function<void(bool)>& input) {
+        for (bool down : {true, false}) {
+            input(down);
+            HeadlessAdvanceClock(17);
+            NoteInputDevice();
+        }
+    };
+    HeadlessSetClock(100);
+    FrameStartTime = 100;
+    for (int frame = 0; frame < 40; frame++) TitleScreenFrame(Title);   // the title slides in
+
+    NameEntryState grid, plain;
+    grid.gridShown = true;
+    PauseMenuState pause;
+    struct Screen {
+        const char* name;
+        std::function<void()> drawFrame;
+        std::vector<int> padGlyphs;   // drawn with the pad as the last device
+        std::string keyText;          // a text drawn with the keyboard as the last device
+    };
+    const Screen screens[] = {
+        {"title", [] { TitleScreenFrame(Title); }, {GlyphBack, GlyphStart, GlyphDPad, GlyphA}, "Hit [Tab] for settings"},
+        {"name entry's grid", [&] { NameEntryFrame(grid); }, {GlyphA, GlyphB, GlyphStart}, ""},   // typing hides it
+        {"name entry", [&] { NameEntryFrame(plain); }, {GlyphStart}, "Press Return to confirm"},
+        {"pause menu", [&] { PauseMenuFrame(pause); }, {GlyphDPadUp, GlyphDPadDown, GlyphA, GlyphBack},
+         "Up / Down: choose   Return: confirm   Tab: settings"},
+        {"settings panel",
+         [] {
+             BeginFrame(1);
+             PanelFocus.shown = true;
+             SettingsPanelOffset = PanelOpenOffset;
+             DrawPanelHint();
+             SettingsPanelOffset = PanelClosedOffset;
+             PanelFocus.shown = false;
+         },
+         {GlyphDPadUp, GlyphDPadDown, GlyphDPadLeft, GlyphDPadRight, GlyphA, GlyphB},
+         "Arrows: move and change   Return: choose   Escape: close"},
+    };
+    for (const Screen& screen : screens) {
+        SCOPED_TRACE(screen.name);
+        use(Button(pad, RawDown));
+        ASSERT_EQ(LastInputDevice, DevicePad);
+        screen.drawFrame();
+        for (int glyph : screen.padGlyphs)
+            EXPECT_GT(FindColour(GlyphColour(glyph)).count, 0) << PadGlyphName(glyph);
+
+        use(Key(KeyW));
+        ASSERT_EQ(LastInputDevice, DeviceKeyboard);
+        if (screen.keyText.empty())
+            continue;
+        GfxRecordTextBoxes(true);
+        screen.drawFrame();
+        GfxRecordTextBoxes(false);
+        const std::vector<TextBox>& drawn = GfxRecordedTextBoxes();
+        EXPECT_TRUE(std::any_of(drawn.begin(), drawn.end(), [&](const TextBox& t) { return t.text == screen.keyText; }));
+        for (int glyph : screen.padGlyphs) {
+            if (glyph != GlyphStart || screen.name != std::string("title")) {   // the title names the pad's Start beside the key
+                EXPECT_EQ(FindColour(GlyphColour(glyph)).count, 0) << PadGlyphName(glyph);
+            }
+        }
+    }
+}
+
+// Finding the device in use asks about every key and every pad control: the input is read once for
+// all of them, not once per control.
+TEST_F(PadMenus, LookingForTheDeviceInUseReadsTheInputOnce)
+{
+    Attach("Pump Pad", true, 95);
+    int pumps = 0;
+    TestSetInputScript([&](int) { pumps++; });
+    NoteInputDevice();
+    TestSetInputScript(nullptr);
+    EXPECT_EQ(pumps, 1);
 }
 
 }  // namespace

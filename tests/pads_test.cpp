@@ -34,45 +34,8 @@ constexpr int HatLeft = 8;
 
 int Height() { return 163200 - (64 * ::Run.row + ::Run.offsetY); }
 
-class Pads : public ::testing::Test {
+class Pads : public VirtualPads {
 protected:
-    std::vector<int> attached;
-
-    void SetUp() override
-    {
-        UseHeadlessPlatform();
-        if (!TestUseSdlJoysticks()) GTEST_SKIP() << "SDL's joystick layer does not start";
-        DiscoverJoysticks();
-        SetDefaultBindings();
-        TestReleaseAll();
-    }
-    void TearDown() override
-    {
-        TestSetInputScript(nullptr);
-        TestReleaseAll();
-        for (int pad : attached) TestDetachVirtualPad(pad);
-        attached.clear();
-        InPump();
-        TestUseSdlJoysticks();
-        DiscoverJoysticks();
-        SetDefaultBindings();
-        VidClose();
-    }
-
-    // A virtual pad, plugged in now; the game sees it at its next poll.
-    int Attach(const std::string& name, bool known, int product)
-    {
-        int pad = TestAttachVirtualPad(name, known, 0x1209, product);
-        EXPECT_GE(pad, 0);
-        attached.push_back(pad);
-        SyncJoysticks();
-        return pad;
-    }
-    void Detach(int pad)
-    {
-        TestDetachVirtualPad(pad);
-        attached.erase(std::remove(attached.begin(), attached.end(), pad), attached.end());
-    }
     // The joystick number the pad of this name has, 0 for none.
     static int NumberOf(const std::string& name)
     {
@@ -400,7 +363,7 @@ TEST_F(Pads, DefaultsFollowTheKeyboardDefaultsSlotBySlot)
 {
     EXPECT_EQ(StartPromptText(), "Press Start (Z) To Begin");
     int pad = Attach("Default Pad", true, 60);
-    EXPECT_EQ(StartPromptText(), "Press Start (Z / Pad1 Start) To Begin");
+    EXPECT_EQ(StartPromptText(), "Press Start (Z / {Start}) To Begin");
 
     TestVirtualPadButton(pad, RawStart, true);
     EXPECT_EQ(ControlDown(SlotAction1, 1), 1) << "Start starts a run";

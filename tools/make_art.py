@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-# make_art.py -- draws every picture of the game into data/Files: the common icons and logos, and the
+# make_art.py -- draws every picture of the game into data/Files: the common icons, pad button glyphs and logos, and the
 # game's hero, blocks, floor, rock, title logo, star and badges, then the application icon set. Run with Debian's Python, which has
 # PIL and numpy (python3-pil, python3-numpy):  /usr/bin/python3 tools/make_art.py [only-these-names]
 #
@@ -21,6 +21,11 @@ GAME = os.path.join(ROOT, "data", "Files", "252")
 def icons():
     import art_icons
     return art_icons.make_icons()
+
+
+def pad_glyphs():
+    import art_pad_glyphs
+    return art_pad_glyphs.make_pad_glyphs()
 
 
 def badges():
@@ -71,6 +76,7 @@ def site_logo():
 # name: (folder, file, maker, exact size or None, allowed size range for free-form pictures)
 PICTURES = {
     "icons": (COMMON, "icons.png", icons, (1024, 16), None),
+    "pad_glyphs": (COMMON, "padglyphs.png", pad_glyphs, (1024, 64), None),
     "maker_logo": (COMMON, "logo.png", maker_logo, None, ((256, 520), (120, 420))),
     "site_logo": (COMMON, "Velmont.png", site_logo, None, ((256, 500), (100, 500))),
     "badges": (GAME, "badges.png", badges, (1024, 64), None),

@@ -1,4 +1,4 @@
-// asset_handles.cpp -- the handles of the fonts, icons, logos, badges and sounds every screen shares
+// asset_handles.cpp -- the handles of the fonts, icons, pad glyphs, logos, badges and sounds every screen shares
 #include "frame/asset_handles.h"
 
 #include <algorithm>
@@ -10,6 +10,7 @@ int SizedFontTable[SizedFontTableSize];
 int IconsImage = 0, IconsImageSharp = 0;
 int MakerLogoImage = 0, SiteLogoImage = 0;
 int BadgesImage = 0;
+int PadGlyphsImage = 0;
 int BadgeSound = 0;
 int SoundEffects[SoundEffectTableSize];
 int ChannelTable[ChannelTableSize];
@@ -23,6 +24,7 @@ void ResetAssetHandles()
     IconsImage = IconsImageSharp = 0;
     MakerLogoImage = SiteLogoImage = 0;
     BadgesImage = 0;
+    PadGlyphsImage = 0;
     BadgeSound = 0;
     std::fill(std::begin(SoundEffects), std::end(SoundEffects), 0);
     std::fill(std::begin(ChannelTable), std::end(ChannelTable), 0);

@@ -7,7 +7,10 @@
 #include "frame/display_state.h"
 #include "frame/draw_helpers.h"
 #include "frame/frame_routine.h"
+#include "frame/text_fit.h"
 #include "input/controls.h"
+#include "input/input_names.h"
+#include "input/menu_input.h"
 #include "platform/display.h"
 #include "platform/input.h"
 #include "platform/render.h"
@@ -19,6 +22,8 @@ namespace {
 constexpr int MenuFont = 7;
 constexpr int ItemSpacing = 60;
 constexpr int HighlightIndent = 20;
+constexpr int HintFont = 1;
+constexpr float HintGap = 12, HintHeight = 30, HintPadding = 6;   // the hint's strip under the menu's box
 constexpr int ScatterSeed = 37171650;   // the same swarm of title copies in every frame
 constexpr int CopiesUnder = 140, CopiesOver = 40;
 constexpr float DegreesToRadians = 3.14159265358979f / 180.0f;
@@ -101,6 +106,25 @@ void DrawItem(PauseMenuState& state, int& y, int index, const char* text, int ch
     if (draw) DrawTextAligned(int(indent + 10 + 0.1f * VirtualWidth), y, text, 0, 0);
 }
 
+// Under the menu, how to work it with the device in use.
+void DrawHint()
+{
+    const bool pad = LastInputDevice == DevicePad;
+    const std::string hint = pad ? PadGlyphMark(GlyphDPadUp) + PadGlyphMark(GlyphDPadDown) + " choose   " +
+                                       PadGlyphMark(GlyphA) + " confirm   " + PadGlyphMark(GlyphBack) + " settings"
+                                 : "Up / Down: choose   Return: confirm   Tab: settings";
+    const float W = static_cast<float>(VirtualWidth), H = static_cast<float>(VirtualHeight);
+    const float left = 0.1f * W, top = 0.625f * H + HintGap, width = 0.8f * W;
+    ResetDrawState();
+    SetBlendCode(1);
+    GfxSetFont(FontTable[HintFont]);
+    const float shown = PromptWidth(hint) * PromptScaleInBox(hint, width - 2 * HintPadding, HintHeight);
+    SetDrawColour(0, 0, 0, 0.5f);
+    GfxDrawRect(left, top, shown + 2 * HintPadding, HintHeight + 2 * HintPadding);
+    SetDrawColour(255, 255, 255, 1.0f);
+    DrawPromptInBox(hint, left + HintPadding, top + HintPadding, width - 2 * HintPadding, HintHeight, 0, 1);
+}
+
 // Puts the game's picture back into the back buffer, flat, so the frame that follows the menu shows
 // the run as it stood (and the end banner of a quit run is drawn over it).
 void RestoreSnapshot(const PauseMenuState& state)
@@ -174,6 +198,7 @@ int PauseMenuFrame(PauseMenuState& state)
         SetSwellingScale(state);
         SetDrawRotation(state.angle);
         ScatterTitles(state, CopiesUnder + 1, CopiesUnder + CopiesOver);
+        DrawHint();
     }
     return state.result;
 }

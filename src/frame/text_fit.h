@@ -11,3 +11,11 @@ float DrawTextInBox(const std::string& text, float x, float y, float w, float h,
 
 // The scale at which DrawTextInBox would draw text in a box w x h.
 float TextScaleInBox(const std::string& text, float w, float h);
+
+// Prompts: a text in which a pad glyph's mark ("{A}", see PadGlyphMark) stands for the button's picture.
+// The glyph is as tall as the line's text (the font's tallest and deepest letters), centred on its
+// capitals, drawn in its own colours (in black where the text is black, as in a dark rim); it counts in the prompt's width, so fitting and centring hold.
+// Without the glyph sheet the button's name is written instead. The rest is drawn as DrawTextInBox does.
+float DrawPromptInBox(const std::string& prompt, float x, float y, float w, float h, int alignX, int alignY);
+float PromptScaleInBox(const std::string& prompt, float w, float h);   // as TextScaleInBox
+float PromptWidth(const std::string& prompt);   // the advance at scale 1 in the current font, glyphs included

@@ -11,6 +11,7 @@
 #include "game/game_loop.h"
 #include "game/replay.h"
 #include "input/input_names.h"
+#include "input/menu_input.h"
 #include "platform/audio.h"
 #include "platform/display.h"
 #include "platform/input.h"
@@ -55,10 +56,12 @@ void DrawWatchMarks()
 
     GfxSetFont(FontTable[3]);
     SetDrawColour(220, 220, 220, 1);
+    const bool pad = LastInputDevice == DevicePad;
+    const std::string fast = pad ? PadGlyphMark(GlyphA) : InputName(WatchFastKey);
+    const std::string stop = pad ? PadGlyphMark(GlyphB) : InputName(WatchStopKey);
     const std::string day = replay.date != 0 ? "Daily Tower " + DailyDateText(replay.date) + "     " : "";
-    DrawTextInBox(day + "Hold " + InputName(WatchFastKey) + " to watch 4x faster     " + InputName(WatchStopKey) +
-                      " ends the replay",
-                  inner, barTop + barHeight + 8, innerWidth, 24, 1, 1);
+    DrawPromptInBox(day + "Hold " + fast + " to watch 4x faster     " + stop + " ends the replay", inner,
+                    barTop + barHeight + 8, innerWidth, 24, 1, 1);
     ResetDrawState();
 }
 
@@ -84,19 +87,31 @@ void ShowMismatch()
     VidKeepPresentedPicture(false);
 }
 
-// The banner stays a moment; Escape or Return leaves it sooner, closing the window leaves the game.
+// The watcher's controls: the keys, or a pad's A (faster) and B (stop).
+bool WatchFastHeld()
+{
+    return InKeyDown(WatchFastKey) || MenuButtonDown(MenuAccept, false);
+}
+
+bool WatchStopHeld()
+{
+    return InKeyDown(WatchStopKey) || MenuButtonDown(MenuCancel, false);
+}
+
+// The banner stays a moment; Escape or Return (a pad's B or A) leaves it sooner, closing the window
+// leaves the game.
 void HoldEndBanner()
 {
-    while (InKeyDown(WatchStopKey)) {
+    while (WatchStopHeld()) {
         SysSleep(10);
         LeaveIfQuitRequested();
     }
     int end = Clock() + EndBannerMilliseconds;
-    while (Clock() < end && !InKeyDown(WatchStopKey) && !InKeyDown(13)) {
+    while (Clock() < end && !WatchStopHeld() && !InKeyDown(KeyReturn) && !MenuButtonDown(MenuAccept, false)) {
         SysSleep(10);
         LeaveIfQuitRequested();
     }
-    while (InKeyDown(WatchStopKey) || InKeyDown(13)) {
+    while (WatchStopHeld() || InKeyDown(KeyReturn) || MenuButtonDown(MenuAccept, false)) {
         SysSleep(10);
         LeaveIfQuitRequested();
     }
@@ -132,12 +147,12 @@ ReplayOutcome PlayReplay(const ReplayRecord& replay, bool watching)
             endCode = PlayRunFrame(false);
             continue;
         }
-        const int steps = InKeyDown(WatchFastKey) ? WatchFastFactor : 1;
+        const int steps = WatchFastHeld() ? WatchFastFactor : 1;
         for (int i = 1; i < steps && endCode == 0 && !PlaybackFinished(); i++)
             endCode = PlayRunFrame(false);
         if (endCode == 0 && !PlaybackFinished())
             endCode = PlayRunFrame(true);
-        if (InKeyDown(WatchStopKey)) {
+        if (WatchStopHeld()) {
             outcome.stopped = true;
             break;
         }

@@ -2,6 +2,7 @@
 #include "input/input_names.h"
 
 #include "input/controls.h"
+#include "platform/input.h"
 
 namespace {
 
@@ -41,6 +42,13 @@ constexpr const char* PadButtonNames[20] = {
     "Right Shoulder", "D-Pad Up", "D-Pad Down", "D-Pad Left", "D-Pad Right", "Misc",
     "Paddle 1", "Paddle 2", "Paddle 3", "Paddle 4",
 };
+
+// The pad glyphs' names, by PadGlyph.
+constexpr const char* PadGlyphNames[PadGlyphCount] = {
+    "A", "B", "X", "Y", "Back", "Start", "D-Pad", "D-Pad Up", "D-Pad Down", "D-Pad Left", "D-Pad Right",
+    "LB", "RB", "LT", "RT", "Left Stick",
+};
+constexpr char MarkOpen = '{', MarkClose = '}';
 
 // The same, short enough for a cell of the controls page.
 constexpr const char* PadAxisShortNames[12] = {
@@ -111,5 +119,66 @@ std::string InputCellName(int code)
 {
     if (IsStandardPadCode(code))
         return "P" + std::to_string(code / 50 - 5) + " " + PadInputName(code % 50, true);
+    return InputName(code);
+}
+
+std::string PadGlyphName(int glyph)
+{
+    return glyph >= 0 && glyph < PadGlyphCount ? PadGlyphNames[glyph] : "";
+}
+
+std::string PadGlyphMark(int glyph)
+{
+    return glyph >= 0 && glyph < PadGlyphCount ? MarkOpen + PadGlyphName(glyph) + MarkClose : "";
+}
+
+int PadGlyphAt(const std::string& text, size_t at, size_t& length)
+{
+    length = 0;
+    if (at >= text.size() || text[at] != MarkOpen)
+        return NoPadGlyph;
+    const size_t close = text.find(MarkClose, at + 1);
+    if (close == std::string::npos)
+        return NoPadGlyph;
+    const std::string name = text.substr(at + 1, close - at - 1);
+    for (int glyph = 0; glyph < PadGlyphCount; glyph++) {
+        if (name == PadGlyphNames[glyph]) {
+            length = close - at + 1;
+            return glyph;
+        }
+    }
+    return NoPadGlyph;
+}
+
+int PadGlyphOfInput(int input)
+{
+    switch (input) {
+    case JoyInputYNeg: case JoyInputYPos: case JoyInputXNeg: case JoyInputXPos: return GlyphLeftStick;
+    case 7: return GlyphLeftTrigger;    // the U axis' positive half
+    case 9: return GlyphRightTrigger;   // the V axis' positive half
+    case JoyInputHatUp: return GlyphDPadUp;
+    case JoyInputHatDown: return GlyphDPadDown;
+    case JoyInputHatLeft: return GlyphDPadLeft;
+    case JoyInputHatRight: return GlyphDPadRight;
+    default: break;
+    }
+    switch (input - JoyInputButton0) {
+    case PadA: return GlyphA;
+    case PadB: return GlyphB;
+    case PadX: return GlyphX;
+    case PadY: return GlyphY;
+    case PadBack: return GlyphBack;
+    case PadStart: return GlyphStart;
+    case PadLeftShoulder: return GlyphLeftShoulder;
+    case PadRightShoulder: return GlyphRightShoulder;
+    default: return NoPadGlyph;
+    }
+}
+
+std::string InputPromptName(int code)
+{
+    if (IsStandardPadCode(code))
+        if (int glyph = PadGlyphOfInput(code % 50); glyph != NoPadGlyph)
+            return PadGlyphMark(glyph);
     return InputName(code);
 }

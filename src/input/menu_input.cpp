@@ -114,7 +114,11 @@ void LatchMenuPresses(MenuPresses& presses, bool withKeys)
 
 void NoteInputDevice()
 {
+    // Many controls are asked about: the input is read once, then held still while they are.
+    InPump();
+    InHoldPumps(true);
     const bool keys = AnyKeyHeld(), pad = AnyPadControlHeld();
+    InHoldPumps(false);
     if (keys && !KeysWereHeld) LastInputDevice = DeviceKeyboard;
     if (pad && !PadWasHeld) LastInputDevice = DevicePad;
     KeysWereHeld = keys;

@@ -30,6 +30,7 @@ JoyPort JoyPorts[JoystickPortCount];
 int JoyPortCount;
 
 static bool Pumping;  // guards against an input script that queries input itself
+static int PumpHolds; // InHoldPumps calls holding
 static void InHandleJoystickEvent(const SDL_Event& e);
 
 // Windows virtual-key codes of the keys whose SDL keycode does not give them directly
@@ -280,8 +281,15 @@ void InPump()
 
 // Queries read fresh events at most once per millisecond on the real platform. The headless clock
 // stands still while a test's loop polls, so there every query pumps (and so runs the input script).
+void InHoldPumps(bool hold)
+{
+    PumpHolds = hold ? PumpHolds + 1 : std::max(0, PumpHolds - 1);
+}
+
 void InPumpIfDue()
 {
+    if (PumpHolds > 0)
+        return;
     if (HeadlessActive() || SysClock() != LastPumpClock)
         InPump();
 }

@@ -7,6 +7,9 @@
 #include <string>
 
 void InPump();                       // reads pending window events now
+// While held (calls nest), queries read the input as the last pump left it: a reader that asks about
+// many controls at once pumps once first, then holds.
+void InHoldPumps(bool hold);
 bool InKeyDown(int key);             // held now
 int InKeyHit(int key);               // presses since the last InKeyHit of that key; clears them
 int InGetChar();                     // next typed character (Latin-1 code), 0 when none

@@ -14,6 +14,7 @@
 #include "frame/text_fit.h"
 #include "frame/tunnel.h"
 #include "input/controls.h"
+#include "input/input_names.h"
 #include "input/menu_input.h"
 #include "platform/input.h"
 #include "platform/render.h"
@@ -43,13 +44,18 @@ void AddTypedChar(int ch)
         PlayerName += static_cast<char>(ch);
 }
 
-// A text in the colour given, in the dark rim that keeps it readable on any ring colour.
+// A text (or a prompt, with its pad glyphs) in the colour given, in the dark rim that keeps it readable
+// on any ring colour.
 void DrawOutlinedInBox(const std::string& text, float x, float y, float w, float h, int alignX, int alignY, int r,
-                       int g, int b)
+                       int g, int b, bool prompt = false)
 {
     SetDrawColour(static_cast<float>(r), static_cast<float>(g), static_cast<float>(b), 1);
     DrawOutlined([&](int dx, int dy) {
-        DrawTextInBox(text, x + static_cast<float>(dx), y + static_cast<float>(dy), w, h, alignX, alignY);
+        const float left = x + static_cast<float>(dx), top = y + static_cast<float>(dy);
+        if (prompt)
+            DrawPromptInBox(text, left, top, w, h, alignX, alignY);
+        else
+            DrawTextInBox(text, left, top, w, h, alignX, alignY);
     });
 }
 
@@ -135,9 +141,9 @@ bool ReadPad(NameEntryState& state)
 std::string NameEntryPrompt(const NameEntryState& state)
 {
     if (state.gridShown)
-        return "A: add   B: delete   Start: confirm";
+        return PadGlyphMark(GlyphA) + " add   " + PadGlyphMark(GlyphB) + " delete   " + PadGlyphMark(GlyphStart) + " confirm";
     if (LastInputDevice == DevicePad)
-        return "Press Start to confirm";
+        return "Press " + PadGlyphMark(GlyphStart) + " to confirm";
     return "Press Return to confirm";
 }
 
@@ -240,7 +246,7 @@ bool NameEntryFrame(NameEntryState& state)
         promptTop = middle + GridTop + NameGridRows * (GridCellHeight + GridGap) + PromptGap;
     }
     GfxSetFont(FontTable[7]);
-    DrawOutlinedInBox(NameEntryPrompt(state), left, promptTop, width, 44, 1, 1, 255, 255, 255);
+    DrawOutlinedInBox(NameEntryPrompt(state), left, promptTop, width, 44, 1, 1, 255, 255, 255, true);
 
     if (!panelOut)
         confirmed = confirmed || InKeyHit(KeyReturn) > 0 || InMouseDown(1) || InKeyDown(KeyEscape);

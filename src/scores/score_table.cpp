@@ -13,6 +13,7 @@
 #include "frame/frame_routine.h"
 #include "frame/text_fit.h"
 #include "input/input_names.h"
+#include "input/menu_input.h"
 #include "platform/input.h"
 #include "platform/render.h"
 #include "scores/replay_file.h"
@@ -190,7 +191,8 @@ void DrawDetails(const Scores& record, int S)
     }
     if (HasReplay(record)) {
         SetDrawColour(0, 0, 140);
-        DrawTextInBox("Press " + InputName(WatchReplayKey) + " to watch this run", left, cardTop + 62, width, 20, 0, 1);
+        const std::string watch = LastInputDevice == DevicePad ? PadGlyphMark(GlyphRightShoulder) : InputName(WatchReplayKey);
+        DrawPromptInBox("Press " + watch + " to watch this run", left, cardTop + 62, width, 20, 0, 1);
     }
     SetDrawColour(0, 0, 0);
     DrawTextInBox(DateText(record.Timestamp) + ", " + TimeText(record.Timestamp), left, cardTop + 114, width, 21,
@@ -391,6 +393,24 @@ void PruneScoreList(int gameMode, int level, int gameFlags)
             " the chart no longer keeps to " + ScoreArchiveNameInUse());
     // The file keeps exactly the runs the table keeps.
     SaveScores();
+}
+
+void StepChartSelection(int gameMode, int level, int gameFlags)
+{
+    int columns = 0;
+    for (const Scores& record : ScoreList)
+        if (Matches(record, gameMode, level, gameFlags))
+            ++columns;
+    if (columns == 0)
+        return;
+    const int k = ScoreTableSelection >= 1 && ScoreTableSelection < columns ? ScoreTableSelection + 1 : 1;
+    ScoreTableSelection = k;
+    // The chart scrolls so the chosen column is in view.
+    const int offset = (k - 1) * ColumnStep, lastInView = ChartWidth - ColumnStep;
+    if (offset - ScoreTableScroll > lastInView)
+        ScoreTableScroll = offset - lastInView;
+    if (offset < ScoreTableScroll)
+        ScoreTableScroll = offset;
 }
 
 int DrawScoreTable(int slide, int gameMode, int level, int gameFlags)

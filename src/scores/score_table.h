@@ -28,5 +28,8 @@ void RunDetailsCardOrigin(int slide, int& left, int& top);   // top-left of the 
 // Drops the matching runs older than the 50 newest that are not among the 25 best from ScoreList, and
 // writes scores.dat when it dropped any. The title screen calls it every frame before drawing the table.
 void PruneScoreList(int gameMode, int level, int gameFlags);
+// Shows the details of the chart's next older run (after the oldest, the newest again), scrolling the
+// chart to it: how a player without a mouse looks through the runs.
+void StepChartSelection(int gameMode, int level, int gameFlags);
 // Draws the whole panel for one frame; returns 1 when a matching run completed the game.
 int DrawScoreTable(int slide, int gameMode, int level, int gameFlags);

@@ -8,6 +8,7 @@
 #include "frame/draw_helpers.h"
 #include "frame/frame_routine.h"
 #include "input/controls.h"
+#include "input/input_names.h"
 #include "platform/input.h"
 #include "platform/render.h"
 #include "settings_menu/panel_widgets.h"
@@ -232,13 +233,15 @@ void DrawPanelHint()
     std::string hint;
     if (PanelFocus.rebindEntry >= 0)
         hint = "Press the new control for " + SlotLabel(PanelFocus.rebindEntry) +
-               (pad ? "   Back: cancel" : "   Escape: cancel   Backspace: clear");
+               (pad ? "   " + PadGlyphMark(GlyphBack) + " cancel" : "   Escape: cancel   Backspace: clear");
     else if (pad)
-        hint = "D-pad: move   Left / Right: change   A: choose   B: close";
+        hint = PadGlyphMark(GlyphDPadUp) + PadGlyphMark(GlyphDPadDown) + " move   " + PadGlyphMark(GlyphDPadLeft) +
+               PadGlyphMark(GlyphDPadRight) + " change   " + PadGlyphMark(GlyphA) + " choose   " +
+               PadGlyphMark(GlyphB) + " close";
     else
         hint = "Arrows: move and change   Return: choose   Escape: close";
     SetDrawScale(1);
     SetDrawColour(255, 255, 80, 1);
     const float width = static_cast<float>(VirtualWidth) - HintRightMargin - HintLeft;
-    DrawPanelText(hint, HintLeft, HintTop + static_cast<float>(SettingsPanelOffset), width, HintHeight, 0, 1);
+    DrawPanelPrompt(hint, HintLeft, HintTop + static_cast<float>(SettingsPanelOffset), width, HintHeight, 0, 1);
 }

@@ -65,7 +65,7 @@ int ChoosePanelFont(const std::string& text, float w, float h)
     int chosen = fonts.back().second;   // none fits nearly whole: the smallest, shrunk the least
     for (const auto& [height, font] : fonts) {
         GfxSetFont(font);
-        if (TextScaleInBox(text, w, h) >= MildestShrink) {
+        if (PromptScaleInBox(text, w, h) >= MildestShrink) {
             chosen = font;
             break;
         }
@@ -96,6 +96,18 @@ float DrawPanelText(const std::string& text, float x, float y, float w, float h,
     GfxSetFont(font);
     const float scale = DrawTextInBox(text, x, y, w, h, alignX, alignY);
     const float width = GfxTextWidth(text) * scale;
+    GfxSetFont(FontTable[2]);
+    GfxSetScale(sx, sy);
+    return width;
+}
+
+float DrawPanelPrompt(const std::string& prompt, float x, float y, float w, float h, int alignX, int alignY)
+{
+    float sx, sy;
+    GfxGetScale(sx, sy);
+    SetDrawScale(1);
+    GfxSetFont(ChoosePanelFont(prompt, w, h));
+    const float width = PromptWidth(prompt) * DrawPromptInBox(prompt, x, y, w, h, alignX, alignY);
     GfxSetFont(FontTable[2]);
     GfxSetScale(sx, sy);
     return width;

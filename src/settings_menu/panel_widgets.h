@@ -36,6 +36,7 @@ constexpr float AudioTextWidth = 276;
 // that does (crisper than shrinking the large letters much), shrunk to fit whichever size is drawn.
 // Returns the width drawn; PanelTextWidth gives that width without drawing.
 float DrawPanelText(const std::string& text, float x, float y, float w, float h, int alignX, int alignY);
+float DrawPanelPrompt(const std::string& prompt, float x, float y, float w, float h, int alignX, int alignY);  // with pad glyphs
 float PanelTextWidth(const std::string& text, float w, float h);
 
 // A volume slider at screen position (x, y); follows a held left button. Returns the new value unsnapped.

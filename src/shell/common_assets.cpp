@@ -3,7 +3,9 @@
 
 #include <string>
 
+#include "frame/asset_handles.h"
 #include "frame/draw_helpers.h"
+#include "input/input_names.h"
 #include "platform/audio.h"
 #include "platform/display.h"
 #include "platform/render.h"
@@ -123,6 +125,9 @@ void LoadCommonAssets()
         LogLine("\tDefault Icons");
         IconsImage = GfxLoadAnimImage("icons.png", 16, 16, 0, 64, ImageMasked | ImageFiltered);
         IconsImageSharp = GfxLoadAnimImage("icons.png", 16, 16, 0, 64, ImageMasked);
+        // The pad's button glyphs go with the icons, under their log line.
+        PadGlyphsImage = GfxLoadAnimImage("padglyphs.png", PadGlyphSize, PadGlyphSize, 0, PadGlyphCount,
+                                          ImageMasked | ImageFiltered);
 
         LogLine("\tLogos");
         MakerLogoImage = GfxLoadImage("logo.png", ImageMasked | ImageFiltered);

@@ -37,6 +37,8 @@ constexpr int CreditLineHeight = 20;
 constexpr int PanelMargin = 4;         // text keeps this far inside its panel
 constexpr int ScorePanelReach = 332;   // the score table's panels reach this far in from the right edge
 constexpr int OverlayBottom = 176;     // the debug overlay's lines end above this
+constexpr int ChartStepPadButton = PadLeftShoulder;     // LB: the chart's next older run
+constexpr int WatchReplayPadButton = PadRightShoulder;  // RB: watches the run shown, as Return does
 
 // Any of these slots of any player starts a run; also the order the prompt looks for a bound one.
 constexpr int StartSlots[] = {SlotAction1, SlotAction2, SlotAction3, SlotAction4, SlotUp, SlotDown, SlotLeft, SlotRight};
@@ -122,7 +124,8 @@ void DrawCredits(const TitleState& state, int h)
     if (EngineSettings[SettingWidth] == 800 && Clock() % 800 < 400)
         SetDrawColour(255, 255, 0, 1.0f);
     const float hintTop = OverlayOn == 1 ? OverlayBottom : 4;
-    DrawTextInBox(LastInputDevice == DevicePad ? "Press [Back] for settings" : "Hit [Tab] for settings", 4, hintTop, static_cast<float>(VirtualWidth / 2), 24, 0, 0);
+    const std::string hint = LastInputDevice == DevicePad ? "Press " + PadGlyphMark(GlyphBack) + " for settings" : "Hit [Tab] for settings";
+    DrawPromptInBox(hint, 4, hintTop, static_cast<float>(VirtualWidth / 2), 24, 0, 0);
 }
 
 // The prompt sits between the credits panel and the score table; a long control name shrinks it.
@@ -136,7 +139,7 @@ void DrawStartPrompt(int w, int h, int rise)
     GfxSetFont(FontTable[7]);
     const float middle = static_cast<float>(h) * 0.75f + static_cast<float>(rise);
     constexpr float PromptHeight = 48;
-    DrawTextInBox(StartPromptText(), static_cast<float>(w / 2 - half), middle - PromptHeight / 2,
+    DrawPromptInBox(StartPromptText(), static_cast<float>(w / 2 - half), middle - PromptHeight / 2,
                   static_cast<float>(2 * half), PromptHeight, 1, 1);
 
     const std::string controls = RunControlsText();
@@ -147,7 +150,7 @@ void DrawStartPrompt(int w, int h, int rise)
     float shown = 0;
     for (int candidate : {FontTable[1], FontTable[3]}) {
         GfxSetFont(candidate);
-        const float height = TextScaleInBox(controls, static_cast<float>(2 * half), ControlsHeight) *
+        const float height = PromptScaleInBox(controls, static_cast<float>(2 * half), ControlsHeight) *
                              static_cast<float>(GfxTextHeight(controls));
         if (height > shown) {
             shown = height;
@@ -155,7 +158,7 @@ void DrawStartPrompt(int w, int h, int rise)
         }
     }
     GfxSetFont(font);
-    DrawTextInBox(controls, static_cast<float>(w / 2 - half), middle + PromptHeight / 2 + ControlsGap,
+    DrawPromptInBox(controls, static_cast<float>(w / 2 - half), middle + PromptHeight / 2 + ControlsGap,
                   static_cast<float>(2 * half), ControlsHeight, 1, 0);
 }
 
@@ -206,8 +209,8 @@ void WatchShownRun(TitleState& state)
     state.startLatch = 1;
 }
 
-constexpr int PadTowerButton = JoyInputButton0 + PadRightShoulder;
-constexpr int PadChartButton = JoyInputButton0 + PadLeftShoulder;
+constexpr int PadTowerButton = JoyInputButton0 + PadY;   // the shoulders step and watch the chart
+constexpr int PadChartButton = JoyInputButton0 + PadX;
 constexpr float ChoicesTop = 70, ChoicesHeight = 26;   // below the prompt's middle
 constexpr float ChoicesGap = 24;                       // between the two choices
 
@@ -224,11 +227,11 @@ int DrawDailyChoices(int w, int h, int rise)
     // Both labels share one scale, so neither looks more important.
     float scale = 1;
     for (int which = 0; which < 2; which++)
-        scale = std::min(scale, TextScaleInBox(DailyChoicesText(which), boxWidth, ChoicesHeight));
+        scale = std::min(scale, PromptScaleInBox(DailyChoicesText(which), boxWidth, ChoicesHeight));
     int clicked = 0;
     for (int which = 0; which < 2; which++) {
         const std::string text = DailyChoicesText(which);
-        const float width = static_cast<float>(GfxTextWidth(text)) * scale + LabelPadding;
+        const float width = PromptWidth(text) * scale + LabelPadding;
         const float left = which == 0 ? static_cast<float>(w / 2) - ChoicesGap / 2 - width
                                       : static_cast<float>(w / 2) + ChoicesGap / 2;
         const bool over = MouseOver(static_cast<int>(left), static_cast<int>(top), static_cast<int>(width),
@@ -239,7 +242,7 @@ int DrawDailyChoices(int w, int h, int rise)
             SetDrawColour(255, 255, 0, 1);
         else
             SetDrawColour(255, 200, 120, 1);
-        DrawTextInBox(text, left, top, width, ChoicesHeight, 1, 1);
+        DrawPromptInBox(text, left, top, width, ChoicesHeight, 1, 1);
         if (over && MouseClicked1 > 0)
             clicked = which + 1;
     }
@@ -290,8 +293,8 @@ std::string DailyChoicesText(int which)
 {
     const bool pad = LastInputDevice == DevicePad && JoystickCount > 0;
     if (which == 0)
-        return std::string(pad ? "RB" : InputName(DailyTowerKey)) + ": Today's Tower";
-    return std::string(pad ? "LB" : InputName(DailyChartKey)) +
+        return (pad ? PadGlyphMark(GlyphY) : InputName(DailyTowerKey)) + ": Today's Tower";
+    return (pad ? PadGlyphMark(GlyphX) : InputName(DailyChartKey)) +
            (ScoreChartInUse() == DailyScoreChart ? ": Main Chart" : ": Daily Chart");
 }
 
@@ -309,12 +312,12 @@ std::string StartPromptText()
     int code = Binding(1, SlotAction1);
     for (int player = 1; player <= 4 && code == 0; ++player)
         code = FirstBoundStartControl(player);
-    std::string names = code != 0 ? InputName(code) : "";
+    std::string names = code != 0 ? InputPromptName(code) : "";
     if (int pad = PadDefaultCode(SlotAction1)) {
         // The player on the pad is told of the pad's button alone.
         if (LastInputDevice == DevicePad)
             names.clear();
-        names += (names.empty() ? "" : " / ") + InputName(pad);
+        names += (names.empty() ? "" : " / ") + InputPromptName(pad);
     }
     if (names.empty())
         return "Press Start To Begin";
@@ -323,27 +326,27 @@ std::string StartPromptText()
 
 namespace {
 
-// A binding named for the player on the pad: a pad input by its name, else the pad's own default, else
-// nothing.
-std::string PadControlName(int code, int slot, const char* padDefault)
+// A binding named for the player on the pad: a pad input by its glyph (or name), else the pad's own
+// default, else nothing.
+std::string PadControlName(int code, int slot, int padDefault)
 {
     if (code >= 300)
-        return InputName(code);
-    return PadDefaultCode(slot) != 0 ? padDefault : "";
+        return InputPromptName(code);
+    return PadDefaultCode(slot) != 0 ? PadGlyphMark(padDefault) : "";
 }
 
 // The run's controls as the pad that drives player 1 has them.
 std::string PadRunControlsText()
 {
-    const std::string left = PadControlName(Binding(1, SlotLeft), SlotLeft, "D-Pad");
-    const std::string right = PadControlName(Binding(1, SlotRight), SlotRight, "D-Pad");
-    const std::string jump = PadControlName(Binding(1, SlotUp), SlotUp, "A");
+    const std::string left = PadControlName(Binding(1, SlotLeft), SlotLeft, GlyphDPad);
+    const std::string right = PadControlName(Binding(1, SlotRight), SlotRight, GlyphDPad);
+    const std::string jump = PadControlName(Binding(1, SlotUp), SlotUp, GlyphA);
     std::string text;
     if (!left.empty() || !right.empty())
         text = "Walk: " + (left == right ? left : left.empty() ? right : right.empty() ? left : left + " / " + right) + "    ";
     if (!jump.empty())
         text += "Jump: " + jump + "    ";
-    return text + "Pause: Start";
+    return text + "Pause: " + PadGlyphMark(GlyphStart);
 }
 
 }  // namespace
@@ -357,14 +360,14 @@ std::string RunControlsText()
     const int left = Binding(1, SlotLeft), right = Binding(1, SlotRight), jump = Binding(1, SlotUp);
     std::string walk;
     if (left != 0 && right != 0)
-        walk = InputName(left) + " / " + InputName(right);
+        walk = InputPromptName(left) + " / " + InputPromptName(right);
     else if (left != 0 || right != 0)
-        walk = InputName(left != 0 ? left : right);
+        walk = InputPromptName(left != 0 ? left : right);
     std::string text;
     if (!walk.empty())
         text = "Walk: " + walk + "    ";
     if (jump != 0)
-        text += "Jump: " + InputName(jump) + "    ";
+        text += "Jump: " + InputPromptName(jump) + "    ";
     if (text.empty())
         return "";
     return text + "Pause: Escape";
@@ -423,8 +426,16 @@ int TitleScreenFrame(TitleState& state)
     if (state.startHeld == 1 && state.startLatch == 0 && SettingsPanelOffset < -250)
         PlayOneRun(state, w, h);
 
-    if (InKeyHit(WatchReplayKey) > 0 && ScoreTableShown != nullptr && HasReplay(*ScoreTableShown) &&
-        SettingsPanelOffset < -250)
+    // Without a mouse: a pad's LB steps through the chart's runs, and RB (as Return) watches the one shown.
+    const bool panelAway = SettingsPanelOffset < -250;
+    const bool chartStep = AnyPadInputDown(JoyInputButton0 + ChartStepPadButton) != 0;
+    const bool padWatch = AnyPadInputDown(JoyInputButton0 + WatchReplayPadButton) != 0;
+    if (chartStep && !state.chartStepHeld && panelAway)
+        StepChartSelection(CurrentGameMode, CurrentLevel, CurrentGameFlags);
+    state.chartStepHeld = chartStep;
+    const bool watch = InKeyHit(WatchReplayKey) > 0 || (padWatch && !state.watchHeld);
+    state.watchHeld = padWatch;
+    if (watch && ScoreTableShown != nullptr && HasReplay(*ScoreTableShown) && panelAway)
         WatchShownRun(state);
 
     if (chartChosen && SettingsPanelOffset < -250) {

@@ -20,6 +20,8 @@ struct TitleState {
     int dailyChartDate = 0;   // the day (YYYYMMDD) the daily chart shows; 0 for today
     int towerPadHeld = 0;     // the pad buttons of the daily choices, held at the last frame
     int chartPadHeld = 0;
+    bool chartStepHeld = false;   // a pad's LB was held at the end of the last frame
+    bool watchHeld = false;       // a pad's RB was held at the end of the last frame
 };
 
 // The daily choices: today's tower, and the chart shown (the standard game's or the daily tower's).
@@ -29,6 +31,7 @@ constexpr int DailyChartKey = 72;   // H
 extern TitleState Title;      // the title's state, kept between its visits
 
 void ResetTitleState();                    // the start values of Title, the credits filled in
+// The title's prompts, pad buttons by their glyph marks (see DrawPromptInBox):
 std::string RunControlsText();             // "Walk: Left / Right    Jump: Up    Pause: Escape" by player 1's bindings
 std::string StartPromptText();             // "Press Start (<input>) To Begin" for the first bound start control
 std::string DailyChoicesText(int which);   // "D: Today's Tower" (0) and "H: Daily Chart" / "H: Main Chart" (1), by the device used last
