@@ -11,3 +11,7 @@ float DrawTextInBox(const std::string& text, float x, float y, float w, float h,
 
 // The scale at which DrawTextInBox would draw text in a box w x h.
 float TextScaleInBox(const std::string& text, float w, float h);
+
+// The text as it fits the box w x h at the size the box's height allows: a text too wide loses its end
+// to "..." instead of shrinking below that size (a name in a narrow column stays readable).
+std::string CutToFit(const std::string& text, float w, float h);

@@ -25,6 +25,8 @@ namespace {
 constexpr int EndBannerMilliseconds = 2500;
 constexpr float MarksWidth = 640, MarksHeight = 118, MarksTop = 8;
 
+}  // namespace
+
 // The marks of a replay over each frame: what it is, whose run, its score so far and how far it is.
 void DrawWatchMarks()
 {
@@ -59,6 +61,8 @@ void DrawWatchMarks()
                   inner, barTop + barHeight + 8, innerWidth, 24, 1, 1);
     ResetDrawState();
 }
+
+namespace {
 
 void StopRunMusic()
 {
