@@ -378,7 +378,7 @@ TEST_F(ScoreTableTest, PointerSelectsAndAClickKeepsTheSelection)
     SortScores();
     DrawScoreTable(InView, 0, 0, 0);
     EXPECT_EQ(ScoreTableShown->Name, "Run1");
-    PointAt(W - InView + 100, H - 436 + 17 * 4 + 5);   // ranked row 5
+    PointAt(W - InView + 100, RankedRowTop(5) + 5);   // ranked row 5
     DrawScoreTable(InView, 0, 0, 0);
     EXPECT_EQ(ScoreTableShown->Name, "Run4");
 

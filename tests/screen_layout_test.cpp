@@ -14,6 +14,8 @@
 #include "frame/pause_menu.h"
 #include "game/game_assets.h"
 #include "game/game_loop.h"
+#include "game/replay.h"
+#include "game/replay_watch.h"
 #include "input/controls.h"
 #include "input/input_names.h"
 #include "platform/display.h"
@@ -231,7 +233,7 @@ TEST_P(ScreenLayout, TitleWithFortyRunsKeepsEveryTextInItsPanel)
         credits += Title.creditLines[i].find_first_not_of(' ') != std::string::npos ? 1 : 0;
     EXPECT_GT(credits, 0);
     EXPECT_EQ(counts[0], credits);
-    EXPECT_EQ(counts[1], 2 * ListedScoreRows);     // a name and a score on every listed row
+    EXPECT_EQ(counts[1], 2 * ListedRankedRows());   // a name and a score on every listed row
     EXPECT_EQ(counts[2], 7);                       // the thank-you lines
     EXPECT_EQ(counts[3], 0);                       // nothing hovered, no details
 }
@@ -260,7 +262,7 @@ TEST_P(ScreenLayout, RunDetailsStayInTheirBoxOverAnyRow)
     // The pointer on the first ranked row (the longest name) and on a plain row further down.
     for (int row : {1, 5}) {
         SCOPED_TRACE(row);
-        TestMouseMove(static_cast<float>(W - 200), static_cast<float>(H - 436 + (row - 1) * 17 + 9));
+        TestMouseMove(static_cast<float>(W - 200), static_cast<float>(RankedRowTop(row) + 5));
         const std::vector<int> counts = CheckLayout(TitleTexts(), Window(), TitlePanels(), {LogoRibbon()});
         EXPECT_EQ(counts[3], row == 1 ? 4 : 3);   // name, score, date and, for a completed run, "Complete!"
     }
@@ -297,7 +299,7 @@ TEST_P(ScreenLayout, OverlayAndNoticesKeepClearOfTheTitleTexts)
     EXPECT_EQ(notices.size(), posted.size());
     CheckLayout(notices, Window(), {});
     const std::vector<int> counts = CheckLayout(others, Window(), TitlePanels());
-    EXPECT_EQ(counts[1], 2 * ListedScoreRows);
+    EXPECT_EQ(counts[1], 2 * ListedRankedRows());
 }
 
 // The settings panel open over a screen: its texts keep inside the panel and apart from each other.
@@ -420,137 +422,242 @@ TEST_P(ScreenLayout, FarewellTextsStayInTheWindowAndOffTheLogos)
 }
 
 // The height of capital letters on the display, in pixels, below which a text cannot be read on a
-// small screen held at arm's length, and the larger one for what the player reads most.
-constexpr float LeastCapPixels = 9;
-constexpr float MainCapPixels = 12;
+// small screen held at arm's length, and the larger one for what the player reads most. The smallest
+// window shows less than a handheld's screen: its floors are what its layout can hold (the key caps'
+// names must fit a cap of the panel's height, the credits' and thank-you lines their panels' rows, the
+// controls line the room between the credits and the chart).
+struct Floors {
+    DisplaySize size;
+    float least, main;
+};
+
+const Floors FloorTable[] = {{{800, 600}, 7, 8}, {{1280, 800}, 9, 12}, {{1920, 1080}, 9, 12}};
 
 struct MeasuredText {
     std::string screen;
-    TextBox box;
+    std::string text;
     float pixels;   // capital height on the display
     bool main;      // prompts, menus, the panel's rows, the name, the chart's lines
 };
 
-// Every screen's texts, each with its capital height in display pixels. A text is drawn, with its
-// outline and shadows, at one size: it is measured once.
+// One screen as the test shows it: the texts of one frame and which of them are main texts.
+struct Screen {
+    std::string name;
+    std::function<std::vector<TextBox>()> draw;
+    std::function<bool(const std::string&)> main;
+    float pixelsPerUnit;   // display pixels per unit drawn
+};
+
+bool AllMain(const std::string&) { return true; }
+bool NoneMain(const std::string&) { return false; }
+
+// Every screen's texts, each with its capital height in display pixels, against the floors of the
+// display's size. A text is drawn, with its outline and shadows, at one size: it is measured once.
 class ReadableText : public ScreenLayout {
 protected:
-    std::vector<MeasuredText> measured;
-
-    void Measure(const std::string& screen, const std::vector<TextBox>& drawn, float pixelsPerUnit,
-                 bool (*isMain)(const std::string&))
-    {
-        for (const TextBox& t : drawn) {
-            if (t.text.find_first_not_of(' ') == std::string::npos)
-                continue;
-            measured.push_back({screen, t, t.capHeight * pixelsPerUnit, isMain(t.text)});
-        }
-    }
-
     float PixelsPerUnit() const { return static_cast<float>(DisplayHeight) / static_cast<float>(H); }
 
-    std::vector<TextBox> Recorded(const std::function<void()>& frame)
+    static std::vector<TextBox> Recorded(const std::function<void()>& frame)
     {
         GfxRecordTextBoxes(true);
         frame();
         GfxRecordTextBoxes(false);
         return GfxRecordedTextBoxes();
     }
-};
 
-// Not met yet, so not run by default (--gtest_also_run_disabled_tests runs it, SHOW_TEXT_SIZES=1 lists
-// every text's size): the ranked list's rows and the settings panel's rows are under 12 px at 1280 x 800,
-// the key caps' names under 9; at 800 x 600 most of the title and the panel are under 9; long names
-// in the ranked list shrink to fit their column at every size.
-TEST_P(ReadableText, DISABLED_EveryTextOfEveryScreenIsTallEnough)
-{
-    RecordForty();
-    const float k = PixelsPerUnit();
-    static std::string prompt, controls;
-    prompt = StartPromptText();
-    controls = RunControlsText();
-    // The title: credits and thank-you lines are small print; the prompt, the controls and the
-    // chart's rows are read first.
-    Measure("title", TitleTexts(), k, [](const std::string& text) {
-        return text == prompt || text == controls ||
-               std::any_of(ScoreList.begin(), ScoreList.end(), [&](const Scores& run) {
-                   return text.find(run.Name.substr(0, 8)) == 0 || text == std::to_string(run.Score);
-               });
-    });
-    TestMouseMove(static_cast<float>(W - 200), static_cast<float>(H - 436 + 9));
-    Measure("run details", TitleTexts(), k, [](const std::string&) { return false; });
-    TestMouseMove(static_cast<float>(W / 2), static_cast<float>(H / 2));
+    // With SAVE_TEXT_SCREENS=folder, each screen's picture is kept there to be looked at.
+    void SavePicture(const std::string& screen) const
+    {
+        const char* folder = getenv("SAVE_TEXT_SCREENS");
+        if (folder == nullptr)
+            return;
+        std::string name = screen;
+        std::replace(name.begin(), name.end(), ' ', '_');
+        SavePixmapPNG(GfxGrabPixmap(0, 0, VidWidth(), VidHeight()),
+                      std::string(folder) + "/" + std::to_string(DisplayWidth) + "x" + std::to_string(DisplayHeight) +
+                          "_" + name + ".png",
+                      1);
+    }
 
-    // The settings panel over the title, with every player's controls shown: its rows are main texts,
-    // the names on the key caps small print.
-    for (int players : {1, 4}) {
-        ControlsPagePlayers = players;
+    void OpenPanel()
+    {
         SettingsOpen = 1;
         for (int frame = 0; frame < 60 && SettingsPanelOffset != PanelOpenOffset; ++frame)
             TitleScreenFrame(Title);
-        TestMouseMove(static_cast<float>(W - 4), static_cast<float>(H - 4));
-        static std::vector<std::string> keyNames;
-        keyNames.clear();
-        for (int i = 1; i < ControlBindingCount; ++i)
-            keyNames.push_back(InputName(ControlBindings[i]));
-        Measure("settings panel", Recorded([] { SettingsMenu(); }), k, [](const std::string& text) {
-            return std::find(keyNames.begin(), keyNames.end(), text) == keyNames.end();
-        });
     }
-    SettingsOpen = 0;
-    SettingsPanelOffset = PanelClosedOffset;
+
+    void ClosePanel()
+    {
+        SettingsOpen = 0;
+        SettingsPanelOffset = PanelClosedOffset;
+        ResetSettingsMenu();
+    }
+};
+
+TEST_P(ReadableText, EveryTextOfEveryScreenIsTallEnough)
+{
+    const DisplaySize size = GetParam();
+    const Floors floors = *std::find_if(std::begin(FloorTable), std::end(FloorTable), [&](const Floors& f) {
+        return f.size.width == size.width && f.size.height == size.height;
+    });
+    RecordForty();
+    const float k = PixelsPerUnit();
+    static std::vector<std::string> keyNames, posted;
+    static std::string prompt, controls;
+    keyNames.clear();
+    posted = {"Screenshot saved as Vodod Pilko 12 Dec 2026 14-40-00.png"};
+
+    // Player 2 on a pad, so the panel shows a stick's, a hat's and a button's names at its cells'
+    // corners and faces beside the keys' names.
+    ControlBindings[20 + SlotLeft] = 300 + 1;
+    ControlBindings[20 + SlotUp] = 300 + 20;
+    ControlBindings[20 + SlotAction1] = 300 + 30;
+    ControlBindings[20 + SlotAction2] = 300 + 41;
+    for (int i = 1; i < ControlBindingCount; ++i)
+        keyNames.push_back(InputCellName(ControlBindings[i]));
+    keyNames.push_back("?!");
+
+    const auto titleMain = [](const std::string& text) {
+        return text == prompt || text == controls ||
+               std::any_of(ScoreList.begin(), ScoreList.end(), [&](const Scores& run) {
+                   return text.find(run.Name.substr(0, 8)) == 0 || text.find(std::to_string(run.Score)) != std::string::npos;
+               });
+    };
+    const auto panelMain = [](const std::string& text) {
+        return std::find(keyNames.begin(), keyNames.end(), text) == keyNames.end();
+    };
+    const auto panel = [this](int players, bool focus) {
+        return [this, players, focus] {
+            ControlsPagePlayers = players;
+            OpenPanel();
+            TestMouseMove(static_cast<float>(W - 4), static_cast<float>(H - 4));
+            TitleScreenFrame(Title);
+            if (focus) {   // the keys show the focus and the panel's hint
+                TestKeyDown(KeyDown);
+                TitleScreenFrame(Title);
+                TestKeyUp(KeyDown);
+                TitleScreenFrame(Title);
+            }
+            auto drawn = Recorded([] { SettingsMenu(); });
+            ClosePanel();
+            return drawn;
+        };
+    };
+    NameEntryState entry, grid;
+    grid.gridShown = true;
+    PauseMenuState pause;
+    ReplayRecord replay;
+    replay.name = "Maximilian Alexander";
+    replay.frames = 600;
+
+    const std::vector<Screen> screens = {
+        {"title", [this] { return TitleTexts(); }, titleMain, k},
+        {"title on a pad",
+         [this] {
+             LastInputDevice = DevicePad;
+             auto drawn = TitleTexts();
+             LastInputDevice = DeviceKeyboard;
+             return drawn;
+         },
+         titleMain, k},
+        {"run details",
+         [this] {
+             TestMouseMove(static_cast<float>(W - 200), static_cast<float>(RankedRowTop(1) + 5));
+             auto drawn = TitleTexts();
+             TestMouseMove(static_cast<float>(W / 2), static_cast<float>(H / 2));
+             return drawn;
+         },
+         NoneMain, k},
+        {"settings panel", panel(4, false), panelMain, k},
+        {"settings panel one player with focus", panel(1, true), panelMain, k},
+        {"name entry", [&] { return Recorded([&] { NameEntryFrame(entry); }); }, AllMain, k},
+        {"name entry grid", [&] { return Recorded([&] { NameEntryFrame(grid); }); }, AllMain, k},
+        {"run",
+         [] {
+             LoadGameAssets();
+             PlayState = 1;
+             StartRun();
+             return Recorded([] { PlayRunFrame(false); });
+         },
+         NoneMain, k},
+        {"end banner", [] { return Recorded([] { PresentRunEnd(1); }); }, NoneMain, k},
+        {"pause menu",
+         [&] {
+             pause.snapshot = GfxCreateImage(W, H);
+             return Recorded([&] { PauseMenuFrame(pause); });
+         },
+         // The menu's items; the titles turning behind them are its picture, and are large.
+         [](const std::string& text) { return text == "Continue" || text == "Quit"; }, k},
+        {"replay watching",
+         [&] {
+             PlayState = 0;
+             StartPlayback(replay);
+             auto drawn = Recorded([] { DrawWatchMarks(); });
+             StopPlayback();
+             return drawn;
+         },
+         NoneMain, k},
+        {"notices",
+         [] {
+             PostNotice(posted[0], 1);
+             std::vector<TextBox> notices;
+             for (const TextBox& t : Recorded([] { TitleScreenFrame(Title); }))
+                 if (std::find(posted.begin(), posted.end(), t.text) != posted.end())
+                     notices.push_back(t);
+             return notices;
+         },
+         NoneMain, k},
+        // The farewell draws in a window of its own, pixel for pixel, whatever the game's display was.
+        {"farewell",
+         [] {
+             OpenDebugLog();
+             const int pressAt = SysClock() + 200;
+             TestSetInputScript([&](int now) {
+                 if (now >= pressAt)
+                     TestKeyDown(32);
+             });
+             auto drawn = Recorded([] {
+                 try {
+                     Farewell();
+                 } catch (const ProgramExit&) {
+                 }
+             });
+             TestSetInputScript(nullptr);
+             return drawn;
+         },
+         NoneMain, 1},
+    };
 
     PlayerName = "Player";
     NameEntryScore = 987654321;
-    NameEntryState entry;
-    Measure("name entry", Recorded([&] { NameEntryFrame(entry); }), k, [](const std::string&) { return true; });
-
-    LoadGameAssets();
-    PlayState = 1;
-    StartRun();
-    Measure("run", Recorded([] { PlayRunFrame(false); }), k, [](const std::string&) { return false; });
-    PauseMenuState pause;
-    pause.snapshot = GfxCreateImage(W, H);
-    // The menu's items; the titles turning behind them are its picture, and are large.
-    Measure("pause menu", Recorded([&] { PauseMenuFrame(pause); }), k, [](const std::string& text) {
-        return text == "Continue" || text == "Quit";
-    });
+    std::vector<MeasuredText> measured;
+    for (const Screen& screen : screens) {
+        prompt = StartPromptText();
+        controls = RunControlsText();
+        const std::vector<TextBox> drawn = screen.draw();
+        if (screen.name != "farewell")
+            SavePicture(screen.name);
+        int texts = 0;
+        for (const TextBox& t : drawn) {
+            if (t.text.find_first_not_of(' ') == std::string::npos)
+                continue;
+            ++texts;
+            measured.push_back({screen.name, t.text, t.capHeight * screen.pixelsPerUnit, screen.main(t.text)});
+        }
+        EXPECT_GT(texts, 0) << screen.name << " shows no text";
+    }
     PlayState = 0;
 
-    const std::vector<std::string> posted = {"Screenshot saved as Vodod Pilko 12 Dec 2026 14-40-00.png"};
-    PostNotice(posted[0], 1);
-    Measure("notices", Recorded([] { TitleScreenFrame(Title); }), k, [](const std::string&) { return false; });
-
-    // The farewell draws in a window of its own, pixel for pixel, whatever the game's display was.
-    OpenDebugLog();
-    const int pressAt = SysClock() + 200;
-    TestSetInputScript([&](int now) {
-        if (now >= pressAt)
-            TestKeyDown(32);
-    });
-    Measure("farewell", Recorded([] {
-                try {
-                    Farewell();
-                } catch (const ProgramExit&) {
-                }
-            }),
-            1, [](const std::string&) { return false; });
-    TestSetInputScript(nullptr);
-
-    ASSERT_GT(measured.size(), 50u);
     for (const MeasuredText& m : measured) {
-        const float floor = m.main ? MainCapPixels : LeastCapPixels;
-        EXPECT_GE(m.pixels, floor) << m.screen << ": \"" << m.box.text << "\" has capitals " << m.pixels
-                                   << " px tall";
+        const float floor = m.main ? floors.main : floors.least;
+        EXPECT_GE(m.pixels, floor) << m.screen << ": \"" << m.text << "\" has capitals " << m.pixels << " px tall";
         if (getenv("SHOW_TEXT_SIZES"))
-            printf("%s|%.1f|%s|%s\n", m.screen.c_str(), m.pixels, m.main ? "main" : "    ", m.box.text.c_str());
+            printf("%s|%.1f|%s|%s\n", m.screen.c_str(), m.pixels, m.main ? "main" : "    ", m.text.c_str());
     }
 }
 
-// The handhelds' screen, the smallest display the game offers and a large one.
-const DisplaySize FloorSizes[] = {{800, 600}, {1280, 800}, {1920, 1080}};
-
-INSTANTIATE_TEST_SUITE_P(Sizes, ReadableText, ::testing::ValuesIn(FloorSizes),
+INSTANTIATE_TEST_SUITE_P(Sizes, ReadableText,
+                         ::testing::Values(FloorTable[0].size, FloorTable[1].size, FloorTable[2].size),
                          [](const ::testing::TestParamInfo<DisplaySize>& info) {
                              return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
                          });

@@ -154,17 +154,17 @@ TEST_F(SettingsMenuTest, OptionRowsCycleAndWrapOnALeftClickOnly)
         std::vector<int> afterEachClick;
     };
     const Case cases[] = {
-        {"full screen", SettingFullScreen, 30, 0, {1, 0, 1}},
-        {"frame skip", SettingSlowSystem, 146, 0, {1, 0}},
-        {"engine", SettingEngine, 184, 0, {1, 2, 0, 1}},
-        {"engine beyond its labels", SettingEngine, 184, 5, {0}},
-        {"game speed", SettingGameSpeed, 221, 0, {1, 2, 0}},
-        {"resolution (one label): widescreen flag", SettingWidescreen, 70, 1, {0, 0}},
+        {"full screen", SettingFullScreen, FullScreenRowY, 0, {1, 0, 1}},
+        {"frame skip", SettingSlowSystem, FrameSkipRowY, 0, {1, 0}},
+        {"engine", SettingEngine, EngineRowY, 0, {1, 2, 0, 1}},
+        {"engine beyond its labels", SettingEngine, EngineRowY, 5, {0}},
+        {"game speed", SettingGameSpeed, GameSpeedRowY, 0, {1, 2, 0}},
+        {"resolution (one label): widescreen flag", SettingWidescreen, ResolutionRowY, 1, {0, 0}},
     };
     for (const Case& c : cases) {
         OpenPanel();
         EngineSettings[c.entry] = c.start;
-        PointAt(30, c.y + 16);   // on the icon
+        PointAt(30, c.y + OptionRowHeight / 2);   // on the icon
         Click(2);
         SettingsMenu();
         EXPECT_EQ(EngineSettings[c.entry], c.start) << c.row << ": a right click changes nothing";
@@ -262,7 +262,7 @@ TEST_F(SettingsMenuTest, TheFullScreenRowSwitchesTheSizeList)
         int fullScreen, count, width, height;
     };
     for (const Step& step : {Step{1, 1, 1920, 1080}, Step{0, 9, 1600, 900}}) {
-        PointAt(30, 30 + 16);   // the full-screen row's icon
+        PointAt(30, FullScreenRowY + OptionRowHeight / 2);   // the full-screen row's icon
         Click(1);
         SettingsMenu();
         EXPECT_EQ(EngineSettings[SettingFullScreen], step.fullScreen);
@@ -288,7 +288,7 @@ TEST_F(SettingsMenuTest, QualityNoteFollowsTheHeight)
         PointAt(1000, 900);
         BeginFrame(1);
         SettingsMenu();
-        int noteTop = 128 + SettingsPanelOffset;
+        int noteTop = QualityNoteY + SettingsPanelOffset;
         EXPECT_GT(CountColour(80, noteTop, 300, 24, c.shown), 10) << c.height;
         for (Pixel other : {small, native, bigger}) {
             if (other != c.shown) {
@@ -474,8 +474,12 @@ TEST_F(SettingsMenuTest, SlidersFollowADragAndSnapAtTheEnds)
         int entry, y, pointerX, shown, stored;
     };
     const Case cases[] = {
-        {11, 70, 3, 3, 0}, {11, 70, 95, 95, 100}, {12, 120, 6, 6, 6}, {12, 120, 94, 94, 94}, {13, 170, 1, 1, 0},
-        {13, 170, 50, 50, 50},
+        {11, FirstSliderY, 3, 3, 0},
+        {11, FirstSliderY, 95, 95, 100},
+        {12, FirstSliderY + SliderStep, 6, 6, 6},
+        {12, FirstSliderY + SliderStep, 94, 94, 94},
+        {13, FirstSliderY + 2 * SliderStep, 1, 1, 0},
+        {13, FirstSliderY + 2 * SliderStep, 50, 50, 50},
     };
     for (const Case& c : cases) {
         OpenPanel();
@@ -489,7 +493,7 @@ TEST_F(SettingsMenuTest, SlidersFollowADragAndSnapAtTheEnds)
     }
     // A button held outside the box moves nothing.
     EngineSettings[SettingMasterVolume] = 50;
-    PointAt(left + 50, 70 + 40);
+    PointAt(left + 50, FirstSliderY + 40);
     TestMouseButton(1, true);
     SettingsMenu();
     TestMouseButton(1, false);
@@ -518,7 +522,7 @@ TEST_F(SettingsMenuTest, AudioRowOffersTheBackEndsAndJoysticksToggle)
     DiscoverJoysticks();
     int joystick = port + 1;
     ASSERT_LE(joystick, 4);
-    int nameY = 230 + 15 * (joystick - 1);
+    int nameY = JoystickListY + JoystickLineHeight * (joystick - 1);
     PointAt(VirtualWidth - 278, nameY + 7);
     Click(1);
     SettingsMenu();

@@ -224,3 +224,28 @@ float DrawPromptInBox(const std::string& prompt, float x, float y, float w, floa
     GfxSetScale(sx, sy);
     return s;
 }
+
+std::string CutToFit(const std::string& text, float w, float h)
+{
+    float sx, sy;
+    GfxGetScale(sx, sy);
+    const float scale = FitScale(Measure(text), sx, 1e9f, h);
+    if (scale <= 0 || static_cast<float>(GfxTextWidth(text)) * scale <= w)
+        return text;
+    std::string kept = text;
+    while (!kept.empty()) {
+        // A whole character goes: its trailing bytes, then the one that leads them.
+        unsigned char last;
+        do {
+            last = static_cast<unsigned char>(kept.back());
+            kept.pop_back();
+        } while ((last & 0xC0) == 0x80 && !kept.empty());
+        while (!kept.empty() && kept.back() == ' ')
+            kept.pop_back();
+        const std::string cut = kept + "...";
+        const Extent e = Measure(cut);
+        if (static_cast<float>(e.right - e.left) * scale <= w)
+            return cut;
+    }
+    return "...";
+}

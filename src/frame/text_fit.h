@@ -19,3 +19,6 @@ float TextScaleInBox(const std::string& text, float w, float h);
 float DrawPromptInBox(const std::string& prompt, float x, float y, float w, float h, int alignX, int alignY);
 float PromptScaleInBox(const std::string& prompt, float w, float h);   // as TextScaleInBox
 float PromptWidth(const std::string& prompt);   // the advance at scale 1 in the current font, glyphs included
+// The text as it fits the box w x h at the size the box's height allows: a text too wide loses its end
+// to "..." instead of shrinking below that size (a name in a narrow column stays readable).
+std::string CutToFit(const std::string& text, float w, float h);

@@ -27,6 +27,8 @@ namespace {
 constexpr int EndBannerMilliseconds = 2500;
 constexpr float MarksWidth = 640, MarksHeight = 118, MarksTop = 8;
 
+}  // namespace
+
 // The marks of a replay over each frame: what it is, whose run, its score so far and how far it is.
 void DrawWatchMarks()
 {
@@ -64,6 +66,8 @@ void DrawWatchMarks()
                     barTop + barHeight + 8, innerWidth, 24, 1, 1);
     ResetDrawState();
 }
+
+namespace {
 
 void StopRunMusic()
 {

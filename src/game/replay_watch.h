@@ -27,3 +27,5 @@ ReplayOutcome PlayReplay(const ReplayRecord& replay, bool watching);
 // Watches a replay file (or a record's); a file that is refused gives a notice instead.
 bool WatchReplayFile(const std::string& path);
 bool WatchReplayOf(const Scores& record);
+// The marks drawn over each frame of a watched replay (its name, score, progress and keys).
+void DrawWatchMarks();

@@ -2,6 +2,7 @@
 #include "scores/score_table.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <list>
 #include <string>
@@ -57,8 +58,12 @@ constexpr int RankedRowSelection = 1000;   // ScoreTableSelection 1000 + i names
 constexpr int ThanksRowThreshold = 10;
 constexpr int ChartPointIcon = 7;            // icon frame of a chart point
 constexpr int MaxBadgeBits = 32;
-constexpr int RowHeight = 17;
 constexpr int RowInset = 4;                  // rows start where the panel does, 4 below their nominal top
+constexpr int ListHeight = 272;              // from the panel's top to the chart's base line
+// A row's capitals reach this many display pixels where the rows are no taller than the largest row.
+constexpr float RowCapPixels = 12;
+constexpr int LeastRowHeight = 22, LargestRowHeight = 28;
+constexpr float RowPerCap = 1.42f;           // a row of the list's font is this much taller than its capitals
 constexpr int ScoreNameGap = 10;             // between a listed name and its score
 constexpr int ThanksLineHeight = 18;
 constexpr int PanelMargin = 4;               // text keeps this far inside its panel
@@ -175,7 +180,7 @@ void DrawDetails(const Scores& record, int S)
     GfxDrawLine(cardLeft, cardTop + DetailsCardHeight, cardLeft + DetailsCardWidth, cardTop + DetailsCardHeight);
     GfxSetFont(FontTable[1]);
     SetDrawColour(80, 80, 0, 1);
-    DrawTextInBox(record.Name, left, cardTop + 4, width, 20, 0, 0);
+    DrawTextInBox(CutToFit(record.Name, width, 20), left, cardTop + 4, width, 20, 0, 0);
     SetDrawColour(0, 0, 80);
     constexpr float ScoreWidth = 196;
     DrawTextInBox(std::to_string(record.Score), right - ScoreWidth, cardTop + 26, ScoreWidth, 22, 2, 0);
@@ -298,46 +303,71 @@ void ScrollChart(int S, int columns)
         ScoreTableScroll -= ScrollStep;
 }
 
-// The first 16 ranked runs, name and padded score; a row under the pointer selects its run. Returns
-// the number of rows drawn; selected is the run to show the details of.
+// The first ranked runs, as many as the list's rows hold, name and padded score; a row under the
+// pointer selects its run. Returns the number of ranked runs it could list; selected is the run to
+// show the details of.
 int DrawRankedList(int S, const Scores*& selected)
 {
-    const int W = VirtualWidth, H = VirtualHeight;
+    const int W = VirtualWidth;
     const bool mouseHeld = InMouseDown(1);
-    GfxSetFont(FontTable[3]);
-    int rows = 0;
+    const int rowHeight = RankedRowHeight();
+    const float height = static_cast<float>(rowHeight);
+    GfxSetFont(FontTable[1]);
+    int ranked = 0;
     for (int i = 1; i <= ListedScoreRows; ++i) {
         const Scores* record = TopScores[i];
         if (record == nullptr)
             continue;
-        ++rows;
+        ++ranked;
+        if (i > ListedRankedRows())
+            continue;
         if (i == ScoreTableSelection - RankedRowSelection && selected == nullptr)
             selected = record;
         SetDrawColour(255, 255, 255, 1);
-        const int y = H - 436 + (i - 1) * RowHeight;
+        const int y = RankedRowTop(i) - RowInset;
         const int left = W - 6 - S, right = W + 314 - S;
-        if (MouseOver(left, y, 320, 18)) {
+        if (MouseOver(left, y, ChartWidth, rowHeight + 1)) {
             selected = record;
             if (mouseHeld)
                 ScoreTableSelection = RankedRowSelection + i;
         }
-        // The score keeps its size; a long name shrinks to the room left of it.
+        // The score keeps its size; a long name keeps it too and loses its end to the score's room.
         const float top = static_cast<float>(y + RowInset), textRight = static_cast<float>(right - 2);
         const std::string score = PaddedScore(record->Score);
-        const float scoreScale = TextScaleInBox(score, ChartWidth, RowHeight);
+        const float scoreScale = TextScaleInBox(score, ChartWidth, height);
         const float scoreWidth = static_cast<float>(GfxTextWidth(score)) * scoreScale;
-        DrawTextInBox(score, textRight - scoreWidth, top, scoreWidth, RowHeight, 2, 0);
-        DrawTextInBox(record->Name.substr(0, 24), static_cast<float>(left), top,
-                      textRight - scoreWidth - ScoreNameGap - static_cast<float>(left), RowHeight, 0, 0);
+        DrawTextInBox(score, textRight - scoreWidth, top, scoreWidth, height, 2, 0);
+        const float nameWidth = textRight - scoreWidth - ScoreNameGap - static_cast<float>(left);
+        DrawTextInBox(CutToFit(record->Name.substr(0, 24), nameWidth, height), static_cast<float>(left), top,
+                      nameWidth, height, 0, 0);
         if (selected == record) {
             SetDrawColour(255, 255, 255, 0.3f);
-            GfxDrawRect(static_cast<float>(left), top, 320, RowHeight);
+            GfxDrawRect(static_cast<float>(left), top, ChartWidth, height);
         }
     }
-    return rows;
+    return ranked;
 }
 
 }  // namespace
+
+int RankedRowHeight()
+{
+    if (DisplayHeight <= 0 || VirtualHeight <= 0)
+        return LeastRowHeight;
+    const float pixelsPerUnit = static_cast<float>(DisplayHeight) / static_cast<float>(VirtualHeight);
+    const int wanted = static_cast<int>(std::ceil(RowCapPixels / pixelsPerUnit * RowPerCap));
+    return std::clamp(wanted, LeastRowHeight, LargestRowHeight);
+}
+
+int ListedRankedRows()
+{
+    return std::min(ListedScoreRows, ListHeight / RankedRowHeight());
+}
+
+int RankedRowTop(int row)
+{
+    return VirtualHeight - 432 + (row - 1) * RankedRowHeight();
+}
 
 // Above the panel's right end where the title logo's ribbon leaves room (the wide shapes); where the
 // ribbon reaches that far (4:3), beside the panel's top on its left, below the ribbon and above the prompt.
@@ -419,9 +449,9 @@ int DrawScoreTable(int slide, int gameMode, int level, int gameFlags)
     DrawPanel(slide);
     ChartResult chart = DrawChart(slide, best, gameMode, level, gameFlags);
     ScrollChart(slide, chart.columns);
-    const int rows = DrawRankedList(slide, chart.selected);
+    const int ranked = DrawRankedList(slide, chart.selected);
     // The thank-you panel would show through the settings panel, which slides down over it.
-    if (rows > ThanksRowThreshold && SettingsPanelOffset <= PanelClosedOffset)
+    if (ranked > ThanksRowThreshold && SettingsPanelOffset <= PanelClosedOffset)
         DrawThanks(slide);
     if (chart.selected != nullptr)
         DrawDetails(*chart.selected, slide);

@@ -6,7 +6,7 @@ struct Scores;
 // ---- Score table state -------------------------------------------------------------
 constexpr int TopScoreCount = 50;
 constexpr int RankedScoreCount = 25;   // TopScores entries 1..25 are used
-constexpr int ListedScoreRows = 16;    // of those, the ranked list shows the first 16
+constexpr int ListedScoreRows = 16;    // of those, the ranked list shows at most the first 16
 constexpr int ChartKeptRuns = 50;      // newer runs than this always stay in ScoreList
 extern Scores* TopScores[TopScoreCount];
 extern int ScoreTableScroll, ScoreTableSelection;
@@ -22,6 +22,13 @@ constexpr int WatchReplayKey = 13;          // Return: watches the shown run's r
 constexpr int DetailsCardWidth = 330, DetailsCardHeight = 140;   // the hovered run's card
 constexpr int DetailsCardGap = 8;                                 // between the card and what it keeps clear of
 constexpr int LogoRibbonReach = 368;   // the title logo's ribbon (263 px each side, drawn 1.4 times) ends this far from the middle
+
+// The ranked list's rows are as tall as reading them at the display's size needs, so a small display
+// lists fewer of them: the row height in virtual units, how many rows the list shows, and the top of
+// row 1, 2, ... (where its text starts).
+int RankedRowHeight();
+int ListedRankedRows();
+int RankedRowTop(int row);
 
 void RunDetailsCardOrigin(int slide, int& left, int& top);   // top-left of the card at this slide-in offset
 

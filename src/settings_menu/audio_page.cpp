@@ -32,7 +32,8 @@ void JoystickList(int x, int y)
         float green = joy.Attached == 1 ? 255 : 160, other = joy.Attached == 1 ? 80 : 160;
         SetDrawColour(pressed ? 255 : other, green, other, joy.Enabled == 0 ? 0.2f : 1.0f);
         const std::string line = JoystickLine(j, joy);
-        if (MouseOver(x, y, static_cast<int>(PanelTextWidth(line, AudioTextWidth, 15)), 14) && MouseClicked1 != 0) {
+        if (MouseOver(x, y, static_cast<int>(PanelTextWidth(line, AudioTextWidth, JoystickLineHeight)), JoystickLineHeight - 1) &&
+            MouseClicked1 != 0) {
             MouseClicked1 = 0;
             joy.Enabled = 1 - joy.Enabled;
         }
@@ -40,10 +41,10 @@ void JoystickList(int x, int y)
             joy.Enabled = 1 - joy.Enabled;
         }
         if (FocusOn(FocusJoystick1 + j - 1)) {
-            DrawFocusBox(static_cast<float>(x - 3), static_cast<float>(y - 1), AudioTextWidth + 6, 17);
+            DrawFocusBox(static_cast<float>(x - 3), static_cast<float>(y - 1), AudioTextWidth + 6, JoystickLineHeight + 2);
         }
-        DrawPanelText(line, static_cast<float>(x), static_cast<float>(y), AudioTextWidth, 15, 0, 0);
-        y += 15;
+        DrawPanelText(line, static_cast<float>(x), static_cast<float>(y), AudioTextWidth, JoystickLineHeight, 0, 0);
+        y += JoystickLineHeight;
     }
 }
 
@@ -54,7 +55,7 @@ void FocusedSlider(int item, int entry, int x, int y)
         return;
     const int value = EngineSettings[entry] + PanelFocus.step * VolumeStep;
     EngineSettings[entry] = SnapVolume(std::clamp(value, 0, 100));
-    DrawFocusBox(static_cast<float>(x - 5), static_cast<float>(y - 6), AudioTextWidth + 8, 50);
+    DrawFocusBox(static_cast<float>(x - 5), static_cast<float>(y - 4), AudioTextWidth + 8, SliderStep + 2);
 }
 
 }  // namespace
@@ -64,11 +65,12 @@ void AudioArea()
     int x = VirtualWidth - 280;
     int offset = SettingsPanelOffset;
     int driver = EngineSettings[SettingAudioDriver];
-    OptionRow(SettingAudioDriver, x, 20, 24, "AUDIO");
+    OptionRow(SettingAudioDriver, x, AudioDriverRowY, 24, "AUDIO");
     if (FocusOn(FocusAudioDriver)) {
         const int labels = std::min(static_cast<int>(AudioDriverList.size()), MaxAudioLabels);
         StepOption(SettingAudioDriver, FocusChange(FocusAudioDriver), std::max(labels, 1));
-        DrawFocusBox(static_cast<float>(x - 3), static_cast<float>(17 + offset), AudioTextWidth + 6, 38);
+        DrawFocusBox(static_cast<float>(x - 3), static_cast<float>(AudioDriverRowY - 1 + offset), AudioTextWidth + 6,
+                     OptionRowHeight + 2);
     }
     if (EngineSettings[SettingAudioDriver] != driver) {
         AudioDriverSettled = 1;   // the player's own choice, kept whether or not it has a device
@@ -77,15 +79,16 @@ void AudioArea()
     SetDrawScale(1);
     SetDrawColour(255, 180, 180, 1);
     // Below the back end's second line, above the first slider.
-    DrawPanelText("Changes require a Restart", static_cast<float>(x), static_cast<float>(52 + offset), AudioTextWidth,
-                  18, 0, 0);
+    DrawPanelText("Changes require a Restart", static_cast<float>(x), static_cast<float>(RestartNoteY + offset),
+                  AudioTextWidth, PanelTextHeight, 0, 0);
 
-    FocusedSlider(FocusMaster, SettingMasterVolume, x, 70 + offset);
-    EngineSettings[SettingMasterVolume] = SnapVolume(VolumeSlider(EngineSettings[SettingMasterVolume], x, 70 + offset, "Master Volume"));
-    FocusedSlider(FocusSounds, SettingSoundVolume, x, 120 + offset);
-    EngineSettings[SettingSoundVolume] = SnapVolume(VolumeSlider(EngineSettings[SettingSoundVolume], x, 120 + offset, "Sounds"));
-    FocusedSlider(FocusMusic, SettingMusicVolume, x, 170 + offset);
-    EngineSettings[SettingMusicVolume] = SnapVolume(VolumeSlider(EngineSettings[SettingMusicVolume], x, 170 + offset, "Music"));
+    const int master = FirstSliderY + offset, sounds = master + SliderStep, music = sounds + SliderStep;
+    FocusedSlider(FocusMaster, SettingMasterVolume, x, master);
+    EngineSettings[SettingMasterVolume] = SnapVolume(VolumeSlider(EngineSettings[SettingMasterVolume], x, master, "Master Volume"));
+    FocusedSlider(FocusSounds, SettingSoundVolume, x, sounds);
+    EngineSettings[SettingSoundVolume] = SnapVolume(VolumeSlider(EngineSettings[SettingSoundVolume], x, sounds, "Sounds"));
+    FocusedSlider(FocusMusic, SettingMusicVolume, x, music);
+    EngineSettings[SettingMusicVolume] = SnapVolume(VolumeSlider(EngineSettings[SettingMusicVolume], x, music, "Music"));
 
-    JoystickList(x, 230 + offset);
+    JoystickList(x, JoystickListY + offset);
 }

@@ -26,9 +26,9 @@ struct CellPlace {
 // A cell's name keeps to this height, and a name at a cell's corner to this box, so that no two
 // names meet.
 constexpr float NameHeight = 28, CornerNameWidth = 46, CornerNameHeight = 20;
-// A key's name keeps to the key cap's dark face and its inner bevel, inside the light rim: columns
-// 2 to 13 and rows 2 to 11 of the 16 x 16 icon drawn three times.
-constexpr int KeyFaceLeft = 6, KeyFaceTop = 6, KeyFaceWidth = 36, KeyFaceHeight = 30;
+// A key's name keeps to the key cap inside its outline, its rim too, so that it can be read on a small
+// screen: columns 1 to 14 and rows 2 to 11 of the 16 x 16 icon drawn three times.
+constexpr int KeyFaceLeft = 3, KeyFaceTop = 6, KeyFaceWidth = 42, KeyFaceHeight = 30;
 
 // A cross of directions on the left, a diamond of action buttons on the right.
 constexpr CellPlace CellPlaces[] = {

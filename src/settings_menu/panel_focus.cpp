@@ -94,7 +94,8 @@ void ClosePanel()
 // The arrow keys belong to the resolution row while the mouse user points at it.
 bool ArrowsForResolutionRow()
 {
-    return !PanelFocus.shown && MouseOver(20, 70 + SettingsPanelOffset, 200, 70);
+    return !PanelFocus.shown &&
+           MouseOver(20, ResolutionRowY + SettingsPanelOffset, 200, SizeTextY + PanelTextHeight - ResolutionRowY);
 }
 
 void Navigate()

@@ -27,8 +27,6 @@ constexpr int MaxOptionLabels = 6;
 using FontChoiceKey = std::tuple<int, int, int, std::string, int, int>;
 std::map<FontChoiceKey, int> FontChoices;
 constexpr size_t FontChoicesKept = 512;
-// A font shrunk this little still reads sharply, and is better than a much smaller size.
-constexpr float MildestShrink = 0.85f;
 
 // The height of a font's tall letters at scale 1, in virtual units.
 int FontHeight(int font)
@@ -62,12 +60,16 @@ int ChoosePanelFont(const std::string& text, float w, float h)
     }
     std::sort(fonts.begin(), fonts.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
 
-    int chosen = fonts.back().second;   // none fits nearly whole: the smallest, shrunk the least
+    // The one that shows the text largest once shrunk to fit: glyphs are made at the size they show,
+    // so a shrunk large size is as sharp as a small one.
+    int chosen = fonts.back().second;
+    float largest = 0;
     for (const auto& [height, font] : fonts) {
         GfxSetFont(font);
-        if (PromptScaleInBox(text, w, h) >= MildestShrink) {
+        const float scale = PromptScaleInBox(text, w, h);
+        if (static_cast<float>(height) * scale > largest + 0.01f) {
+            largest = static_cast<float>(height) * scale;
             chosen = font;
-            break;
         }
     }
     GfxSetFont(panelFont);
@@ -156,27 +158,30 @@ int OptionRow(int entry, int x, int y, int baseFrame, const std::vector<std::str
     int top = y + SettingsPanelOffset;
     SetDrawScale(1);
     GfxSetFont(FontTable[2]);
-    // One line fills the icon's height beside it; two lines share it, each in its own half.
+    // One line in the row's middle, the height of a line; two lines share the row, each in its half.
     std::string firstLine = current;
     size_t bar = current.find('|');
     const float labelX = static_cast<float>(x + 38), labelTop = static_cast<float>(top);
     float firstWidth = 0;
     if (bar == std::string::npos) {
-        firstWidth = DrawPanelText(current, labelX, labelTop, OptionLabelWidth, 32, 0, 1);
+        firstWidth = DrawPanelText(current, labelX, labelTop + OptionLineHeight / 2.0f, OptionLabelWidth,
+                                   OptionLineHeight, 0, 1);
     } else {
         firstLine = current.substr(0, bar);
-        firstWidth = DrawPanelText(firstLine, labelX, labelTop, OptionLabelWidth, 16, 0, 1);
-        DrawPanelText(current.substr(bar + 1), labelX, labelTop + 16, OptionLabelWidth, 16, 0, 1);
+        firstWidth = DrawPanelText(firstLine, labelX, labelTop, OptionLabelWidth, OptionLineHeight, 0, 1);
+        DrawPanelText(current.substr(bar + 1), labelX, labelTop + OptionLineHeight, OptionLabelWidth,
+                      OptionLineHeight, 0, 1);
     }
     int textWidth = static_cast<int>(firstWidth);
 
     SetDrawScale(2);
     int frame = baseFrame + value;
-    if (!MouseOver(x, top, textWidth, 32)) {
-        DrawCountedImage(IconsImageSharp, x, top, frame, 1);
+    const int iconTop = top + OptionIconInset;
+    if (!MouseOver(x, top, textWidth, OptionRowHeight)) {
+        DrawCountedImage(IconsImageSharp, x, iconTop, frame, 1);
     }
-    if (MouseOver(x, top, textWidth + 38, 32)) {
-        DrawGlowImage(IconsImageSharp, x, top, frame, IconsImage, 1.1f, 0.8f);
+    if (MouseOver(x, top, textWidth + 38, OptionRowHeight)) {
+        DrawGlowImage(IconsImageSharp, x, iconTop, frame, IconsImage, 1.1f, 0.8f);
         if (MouseClicked1 != 0) {
             EngineSettings[entry] = (value + 1) % count;
         }
@@ -219,6 +224,6 @@ int VolumeSlider(int value, int x, int y, const std::string& label)
     }
     SetDrawScale(1);
     DrawPanelText(label + " : " + std::to_string(value), static_cast<float>(x), static_cast<float>(y + 20),
-                  AudioTextWidth, 24, 0, 0);
+                  AudioTextWidth, PanelTextHeight, 0, 0);
     return value;
 }

@@ -10,7 +10,18 @@ constexpr int PanelClosedOffset = -300;
 constexpr int PanelOpenOffset = 20;
 constexpr int PanelSlideStep = 32;
 
-constexpr int MaxAudioLabels = 6;   // the audio back ends an option row offers at most
+constexpr int MaxAudioLabels = 6;
+
+// Where the panel's rows lie, y relative to the panel's top. An option row is OptionRowHeight tall: its
+// icon in the middle, its label one line or two, each line tall enough to read on a small screen.
+constexpr int OptionRowHeight = 40, OptionLineHeight = OptionRowHeight / 2, OptionIconInset = 4;
+constexpr int HeadingY = 2, FullScreenRowY = 24, ResolutionRowY = 64, SizeTextY = 104, QualityNoteY = 124,
+              FrameSkipRowY = 144, EngineRowY = 184, GameSpeedRowY = 224, ApplyRowY = 266;
+constexpr int PanelTextHeight = 20;   // a line of the panel's own texts
+// The audio area's rows: its back end, the restart note, the three sliders (each with its label under
+// the bar) and one line per joystick.
+constexpr int AudioDriverRowY = 20, RestartNoteY = 62, FirstSliderY = 84, SliderStep = 44, JoystickListY = 216,
+              JoystickLineHeight = 20;   // the audio back ends an option row offers at most
 
 // A row of up to six labelled values cycling on a left click; 1 while the pointer is over it.
 // y is relative to the panel. A first label of "AUDIO" stands for the platform's audio back ends.
@@ -32,9 +43,8 @@ constexpr int OptionLabelWidth = 188;
 constexpr float AudioTextWidth = 276;
 
 // A text of the panel drawn inside the box (x, y, w, h) in the body face, aligned as DrawTextInBox
-// aligns: at the panel's own size where it (nearly) fits, else at the largest smaller size of the face
-// that does (crisper than shrinking the large letters much), shrunk to fit whichever size is drawn.
-// Returns the width drawn; PanelTextWidth gives that width without drawing.
+// aligns: at the panel's own size where it fits, else at whichever size of the face shows it largest
+// once shrunk to fit. Returns the width drawn; PanelTextWidth gives that width without drawing.
 float DrawPanelText(const std::string& text, float x, float y, float w, float h, int alignX, int alignY);
 float DrawPanelPrompt(const std::string& prompt, float x, float y, float w, float h, int alignX, int alignY);  // with pad glyphs
 float PanelTextWidth(const std::string& text, float w, float h);

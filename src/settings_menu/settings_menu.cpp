@@ -29,6 +29,7 @@ bool Applying = false;      // inside Apply: the display set-up runs frames of i
 bool AppliedThisFrame = false;
 
 constexpr float ApplyBoxWidth = 120, ApplyBoxHeight = 28;
+constexpr int ResolutionAreaHeight = SizeTextY + PanelTextHeight - ResolutionRowY;   // the row and the size under it
 
 void DrawBackdrop()
 {
@@ -88,15 +89,15 @@ void RelistSizes()
 void ResolutionRow()
 {
     int offset = SettingsPanelOffset;
-    int hovered = OptionRow(SettingWidescreen, 20, 70, 11, "Resolution");
-    if (MouseOver(20, 70 + offset, 200, 70)) {
+    int hovered = OptionRow(SettingWidescreen, 20, ResolutionRowY, 11, "Resolution");
+    if (MouseOver(20, ResolutionRowY + offset, 200, ResolutionAreaHeight)) {
         hovered = 1;
     }
     if (int change = FocusChange(FocusResolution)) {
         StepResolution(change);
     }
     if (FocusOn(FocusResolution)) {
-        DrawFocusBox(16, static_cast<float>(66 + offset), 232, 78);
+        DrawFocusBox(16, static_cast<float>(ResolutionRowY - 2 + offset), 232, ResolutionAreaHeight + 4);
     }
     if (hovered == 0) {
         return;   // the arrow keys' hits stay with whoever reads them next
@@ -123,7 +124,7 @@ void FocusedOption(int item, int entry, int y, int count)
         return;
     }
     StepOption(entry, FocusChange(item), count);
-    DrawFocusBox(16, static_cast<float>(y - 3 + SettingsPanelOffset), 232, 38);
+    DrawFocusBox(16, static_cast<float>(y - 1 + SettingsPanelOffset), 232, OptionRowHeight + 2);
 }
 
 void QualityNote()
@@ -141,7 +142,7 @@ void QualityNote()
         SetDrawColour(180, 255, 80);
     }
     // Between the size above and the frame skipping row below.
-    DrawPanelText(note, 80, static_cast<float>(128 + offset), 166, 18, 0, 0);
+    DrawPanelText(note, 80, static_cast<float>(QualityNoteY + offset), 166, PanelTextHeight, 0, 0);
 }
 
 void ApplyButton()
@@ -154,12 +155,12 @@ void ApplyButton()
     int th = static_cast<int>(ApplyBoxHeight);
     bool apply = FocusPressed(FocusApply);
     if (FocusOn(FocusApply)) {
-        GfxDrawRect(18, static_cast<float>(258 + offset), static_cast<float>(tw + 4), static_cast<float>(th + 4));
-        DrawFocusBox(14, static_cast<float>(254 + offset), static_cast<float>(tw + 12), static_cast<float>(th + 12));
+        GfxDrawRect(18, static_cast<float>(ApplyRowY - 2 + offset), static_cast<float>(tw + 4), static_cast<float>(th + 4));
+        DrawFocusBox(14, static_cast<float>(ApplyRowY - 6 + offset), static_cast<float>(tw + 12), static_cast<float>(th + 12));
         SetDrawColour(0, 120, 0, 0.5f);
     }
-    if (MouseOver(18, 258 + offset, tw + 4, th + 4)) {
-        GfxDrawRect(18, static_cast<float>(258 + offset), static_cast<float>(tw + 4), static_cast<float>(th + 4));
+    if (MouseOver(18, ApplyRowY - 2 + offset, tw + 4, th + 4)) {
+        GfxDrawRect(18, static_cast<float>(ApplyRowY - 2 + offset), static_cast<float>(tw + 4), static_cast<float>(th + 4));
         if (MouseClicked1 != 0) {
             MouseClicked1 = 0;
             apply = true;
@@ -178,7 +179,7 @@ void ApplyButton()
         offset = SettingsPanelOffset;
     }
     SetDrawColour(80, 255, 80, 1);
-    DrawPanelText("Apply", 20, static_cast<float>(260 + offset), ApplyBoxWidth, ApplyBoxHeight, 0, 1);
+    DrawPanelText("Apply", 20, static_cast<float>(ApplyRowY + offset), ApplyBoxWidth, ApplyBoxHeight, 0, 1);
 }
 
 }  // namespace
@@ -223,10 +224,10 @@ void GraphicsArea()
 {
     int offset = SettingsPanelOffset;
     SetDrawColour(80, 255, 80, 1);
-    DrawPanelText("Graphics", 20, static_cast<float>(4 + offset), 200, 22, 0, 0);
+    DrawPanelText("Graphics", 20, static_cast<float>(HeadingY + offset), 200, PanelTextHeight, 0, 0);
     const int fullScreenBefore = EngineSettings[SettingFullScreen];
-    OptionRow(1, 20, 30, 13, "Windowed", "Fullscreen");
-    FocusedOption(FocusFullScreen, SettingFullScreen, 30, 2);
+    OptionRow(1, 20, FullScreenRowY, 13, "Windowed", "Fullscreen");
+    FocusedOption(FocusFullScreen, SettingFullScreen, FullScreenRowY, 2);
     if (EngineSettings[SettingFullScreen] != fullScreenBefore) {
         RelistSizes();
     }
@@ -234,14 +235,14 @@ void GraphicsArea()
 
     SetDrawScale(1);
     DrawPanelText(std::to_string(EngineSettings[SettingWidth]) + "x" + std::to_string(EngineSettings[SettingHeight]), 20,
-                  static_cast<float>(108 + offset), 226, 18, 0, 0);
+                  static_cast<float>(SizeTextY + offset), 226, PanelTextHeight, 0, 0);
     QualityNote();
 
     SetDrawColour(80, 255, 80, 1);
     // The player's own choice of frame skipping is kept: a later engine test does not switch it back.
     const int slowBefore = EngineSettings[SettingSlowSystem];
-    OptionRow(SettingSlowSystem, 20, 146, 18, "Draw all Frames|Decent System", "Frameskip|Slow System");
-    FocusedOption(FocusFrameSkip, SettingSlowSystem, 146, 2);
+    OptionRow(SettingSlowSystem, 20, FrameSkipRowY, 18, "Draw all Frames|Decent System", "Frameskip|Slow System");
+    FocusedOption(FocusFrameSkip, SettingSlowSystem, FrameSkipRowY, 2);
     if (EngineSettings[SettingSlowSystem] != slowBefore) {
         EngineSettings[SettingAllFramesChosen] = EngineSettings[SettingSlowSystem] == 0 ? 1 : 0;
     }
@@ -250,10 +251,10 @@ void GraphicsArea()
     for (int slot = 0; slot < EngineSlotCount; slot++) {
         engines.push_back(std::string(VidEngineName(slot)) + "|" + VidEngineRole(slot));
     }
-    OptionRow(SettingEngine, 20, 184, 18, engines);
-    FocusedOption(FocusEngine, SettingEngine, 184, EngineSlotCount);
+    OptionRow(SettingEngine, 20, EngineRowY, 18, engines);
+    FocusedOption(FocusEngine, SettingEngine, EngineRowY, EngineSlotCount);
     // Gentler speeds for new players; the next run is played at the chosen one (fewer film frames lit).
-    OptionRow(SettingGameSpeed, 20, 221, 18, "Game speed|100 % (normal)", "Game speed|90 %", "Game speed|75 % (gentle)");
-    FocusedOption(FocusGameSpeed, SettingGameSpeed, 221, 3);
+    OptionRow(SettingGameSpeed, 20, GameSpeedRowY, 18, "Game speed|100 % (normal)", "Game speed|90 %", "Game speed|75 % (gentle)");
+    FocusedOption(FocusGameSpeed, SettingGameSpeed, GameSpeedRowY, 3);
     ApplyButton();
 }

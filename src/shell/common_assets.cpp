@@ -37,7 +37,7 @@ void LoadFonts()
 {
     ChooseFontScales(DisplayWidth);
     FontTable[1] = LoadFontScaled(BodyFontFile, 24, FontScaleA);
-    FontTable[2] = LoadFontScaled(BodyFontFile, 16, FontScaleB);
+    FontTable[2] = LoadFontScaled(BodyFontFile, 20, FontScaleB);   // the settings panel's, read on small screens
     FontTable[3] = LoadFontScaled(BodyFontFile, 16, FontScaleB);
     FontTable[4] = LoadFontScaled(BodyFontFile, 20, FontScaleA);
     FontTable[5] = LoadFontScaled(HeadlineFontFile, 96, FontScaleA);
