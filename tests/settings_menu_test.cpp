@@ -518,7 +518,7 @@ TEST_F(SettingsMenuTest, AudioRowOffersTheBackEndsAndJoysticksToggle)
     DiscoverJoysticks();
     int joystick = port + 1;
     ASSERT_LE(joystick, 4);
-    int nameY = 230 + 15 * (joystick - 1);
+    int nameY = 234 + 15 * (joystick - 1);
     PointAt(VirtualWidth - 278, nameY + 7);
     Click(1);
     SettingsMenu();
@@ -531,6 +531,25 @@ TEST_F(SettingsMenuTest, AudioRowOffersTheBackEndsAndJoysticksToggle)
     EXPECT_EQ(JoystickTable[joystick].Enabled, 1);
     EXPECT_EQ(InputDown(250 + 50 * joystick + 31), 1);
     TestJoyButton(port, 1, false);
+}
+
+// The pace marker's line switches on a left click on its words, and only there.
+TEST_F(SettingsMenuTest, PaceMarkerLineSwitchesOnAClick)
+{
+    OpenPanel();
+    EngineSettings[SettingPaceMarker] = 0;
+    PointAt(VirtualWidth - 270, 216 + 7);
+    for (int expected : {1, 0, 1}) {
+        Click(1);
+        SettingsMenu();
+        EXPECT_EQ(EngineSettings[SettingPaceMarker], expected);
+        EXPECT_EQ(MouseClicked1, 0) << "the click is spent";
+    }
+    PointAt(VirtualWidth - 270, 216 - 10);   // on the music slider's words
+    Click(1);
+    SettingsMenu();
+    EXPECT_EQ(EngineSettings[SettingPaceMarker], 1);
+    EngineSettings[SettingPaceMarker] = 0;
 }
 
 // The engine row names what each slot is here, and the audio row says when the game is silent for want

@@ -13,6 +13,7 @@
 #include <tuple>
 
 #include "platform/system.h"
+#include "scores/pace_file.h"
 #include "scores/score_file.h"
 #include "util/settings.h"
 
@@ -398,6 +399,7 @@ void ArchiveReplayOf(const Scores& record)
     if (target.empty() || (!copied && !SysWriteBytesSafely(target, file.text)))
         return;
     SysDeleteFile(path);
+    SysDeleteFile(PacePathFor(path));   // worked out from the replay again should it be wanted
 }
 
 void RemoveStaleReplayWrites()

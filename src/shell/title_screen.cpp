@@ -9,6 +9,7 @@
 #include "frame/text_fit.h"
 #include "game/game_assets.h"
 #include "game/game_loop.h"
+#include "game/pace.h"
 #include "game/replay_watch.h"
 #include "input/controls.h"
 #include "input/input_names.h"
@@ -166,6 +167,8 @@ void PlayOneRun(TitleState& state, int w, int h)
     InMoveMouse(static_cast<float>(w), static_cast<float>(h));   // out of the way in the corner
     PlayRun();
     PlayState = 0;
+    // The run is recorded: should it be the new best, its pace is worked out now, not as a run starts.
+    RefreshPaceBest(CurrentGameMode, CurrentLevel, CurrentGameFlags);
     // Whatever was held when the run ended must be let go before it acts here.
     state.escapeLatch = 1;
     state.startLatch = 1;
@@ -324,6 +327,7 @@ int TitleScreenFrame(TitleState& state)
 
 void TitleScreen()
 {
+    RefreshPaceBest(CurrentGameMode, CurrentLevel, CurrentGameFlags);   // the best's kept track, or made once
     while (!TitleScreenFrame(Title)) {
     }
     Farewell();
