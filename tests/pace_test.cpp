@@ -8,11 +8,14 @@
 #include "game/pace.h"
 #include "game/replay.h"
 #include "game_fixture.h"
+#include "../bench/run_setup.h"
 #include "platform/system.h"
 #include "scores/pace_file.h"
 #include "scores/replay_file.h"
 #include "scores/score_file.h"
 #include "scores/score_table.h"
+#include "shell/common_assets.h"
+#include "shell/display_setup.h"
 #include "util/settings.h"
 
 using namespace game_fixture;
@@ -92,16 +95,24 @@ protected:
 
     // A run played through the game loop from a fixed start (clock and random source) with the climber's
     // keys, until a rock ends it or, after limit frames, cut off as a Quit from the pause menu ends one.
-    ReplayRecord PlayScripted(int limit, int variant = 0)
+    ReplayRecord PlayScripted(int limit, int variant = 0, bool climber = false)
     {
         HeadlessSetClock(20000);
         FrameStartTime = 20000;
         SysSetRandomState(StartRandom);
         PlayState = 1;
         StartRun();
+        run_setup::Climber seeker;   // the benchmarks' climber, who seeks ledges and dodges rocks
         int endCode = 0;
         for (int frame = 0; endCode == 0 && frame < limit; frame++) {
-            HoldPlayKeys(frame, variant);
+            if (climber) {
+                const run_setup::Climber::Keys keys = seeker.Next();
+                SetKey(KeyLeft, keys.left);
+                SetKey(KeyRight, keys.right);
+                SetKey(KeyUp, keys.jump);
+            } else {
+                HoldPlayKeys(frame, variant);
+            }
             endCode = PlayRunFrame();
         }
         TestReleaseAll();
@@ -390,5 +401,88 @@ TEST_F(Pace, BannerCountsFloorsAgainstTheBestBySameMoment)
     EngineSettings[SettingPaceMarker] = 1;
     EXPECT_EQ(PaceBannerText(0, 1), "") << "switched off";
 }
+
+
+// The marker and the ghost as a player sees them at the usual window sizes, with the game's own pictures:
+// the ghost climbing the best run beside a hero who dawdles, the marker over its head while it is on
+// screen, and at the top edge with the floors up to it once it has climbed out of sight. The frames are
+// kept as pictures in the test's folder.
+class PaceScreens : public Pace, public ::testing::WithParamInterface<std::pair<int, int>> {};
+
+TEST_P(PaceScreens, MarkerFollowsTheBestRunOnAndOffScreen)
+{
+    const auto [width, height] = GetParam();
+    PaceTrack best;
+    ASSERT_TRUE(ComputePaceTrack(PlayScripted(1500, 0, true), best));
+    ASSERT_GT(TowerHeight - best.At(900).y, 1500) << "the best run climbs out of sight";
+    const std::string shots = MakeScratchDir("pace_screens_" + std::to_string(width));
+
+    VidClose();
+    ASSERT_TRUE(OpenTestDisplay(width, height));
+    DisplayWidth = width;
+    DisplayHeight = height;
+    EngineSettings[SettingWidth] = width;
+    ChooseVirtualArea();
+    CommonLoaded = 1;
+    LoadCommonAssets();
+    LoadGamePictures();
+    DrawLimits[1] = 1000;
+    DrawLimits[3] = 250;
+    PaceBest = best;
+    PaceBestArea = PaceArea{0, 0, 0};
+    SetRunGhost(best);
+
+    HeadlessSetClock(20000);
+    FrameStartTime = 20000;
+    SysSetRandomState(StartRandom);
+    PlayState = 1;
+    StartRun();
+    const int shotFrames[] = {60, 200, 900};
+    int shot = 0;
+    for (int frame = 0; frame <= shotFrames[2] && shot < 3; frame++) {
+        // A short walk now and then, no climbing; out of the way of rocks.
+        const int flee = run_setup::Climber::DodgeDirection();
+        SetKey(KeyRight, flee > 0 || (flee == 0 && frame % 200 < 40));
+        SetKey(KeyLeft, flee < 0);
+        const bool looking = frame == shotFrames[shot];
+        if (looking) GfxRecordTextBoxes(true);
+        ASSERT_EQ(PlayRunFrame(), 0) << "frame " << frame;
+        if (!looking) continue;
+        GfxRecordTextBoxes(false);
+        SavePixmapPNG(GfxGrabPixmap(0, 0, width, height), shots + "/frame" + std::to_string(frame) + ".png", 1);
+        const std::vector<TextBox>& boxes = GfxRecordedTextBoxes();
+        auto marker = std::find_if(boxes.begin(), boxes.end(), [](const TextBox& t) { return t.text.rfind("Best", 0) == 0; });
+        ASSERT_NE(marker, boxes.end()) << "frame " << frame;
+        EXPECT_GE(marker->left, 0);
+        EXPECT_LE(marker->right, VirtualWidth);
+        EXPECT_GE(marker->top, 0);
+        const PacePoint& ghost = best.At(frame);
+        const float ghostTop = static_cast<float>(ghost.y) - 64 - ::Run.cameraY;
+        if (ghostTop > 0) {
+            EXPECT_EQ(marker->text, "Best") << "frame " << frame;
+            EXPECT_LT(marker->bottom, ghostTop) << "over the best run's head";
+            EXPECT_NEAR(marker->left, static_cast<float>(ghost.x) - ::Run.cameraX, 60);
+        } else {
+            EXPECT_EQ(marker->text, "Best +" + std::to_string((TowerHeight - ghost.y - RunHeight()) / 64));
+            EXPECT_LT(marker->bottom, VirtualHeight / 8.0f) << "at the top edge";
+        }
+        shot++;
+    }
+    TestReleaseAll();
+
+    // Given up here, the dawdler is far behind the best run by this moment.
+    GfxRecordTextBoxes(true);
+    ShowRunEnd(99);
+    GfxRecordTextBoxes(false);
+    SetFarewellPendingWork(nullptr);
+    SavePixmapPNG(GfxGrabPixmap(0, 0, width, height), shots + "/banner.png", 1);
+    EXPECT_TRUE(DrawnEnding(" floors behind your best"));
+    PlayState = 0;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, PaceScreens, ::testing::Values(std::make_pair(800, 600), std::make_pair(1280, 800)),
+                         [](const ::testing::TestParamInfo<std::pair<int, int>>& info) {
+                             return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                         });
 
 }  // namespace

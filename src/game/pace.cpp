@@ -32,6 +32,7 @@ constexpr float MarkerSize = 14;
 constexpr float MarkerEdgeMargin = 30;
 constexpr float MarkerAboveHead = 18;
 constexpr float HeroHeight = 64;
+constexpr float HeroMiddle = 32;   // from the hero's place to the middle of his picture, as the rocks aim
 constexpr float GhostAlpha = 0.45f;
 
 // The best run as the title knows it: a new one is a different record.
@@ -215,7 +216,7 @@ void DrawPaceMarker(int frame)
         return;
     const PacePoint& best = PaceBest.At(frame);
     const float w = static_cast<float>(VirtualWidth), h = static_cast<float>(VirtualHeight);
-    float x = static_cast<float>(best.x) - Run.cameraX;
+    float x = static_cast<float>(best.x) + HeroMiddle - Run.cameraX;
     float y = static_cast<float>(best.y) - HeroHeight - MarkerAboveHead - Run.cameraY;
     const int floors = (HeightOf(best) - RunHeight()) / FloorHeight;
     std::string label = "Best";
