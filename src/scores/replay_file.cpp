@@ -405,5 +405,6 @@ void ArchiveReplayOf(const Scores& record)
 void RemoveStaleReplayWrites()
 {
     SysRemoveStaleTemporaryFilesIn(ReplayFolder, ReplayExtension);
+    SysRemoveStaleTemporaryFilesIn(ReplayFolder, PaceExtension);
     SysRemoveStaleTemporaryFilesIn(ReplayArchiveFolder, ReplayExtension);
 }
