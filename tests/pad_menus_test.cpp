@@ -189,6 +189,7 @@ TEST_F(PadMenus, PanelFromThePauseMenuWithoutAMouse)
         SetDefaultBindings();
         ResetPanelFocus();
         EngineSettings[SettingMusicVolume] = 70;
+        EngineSettings[SettingPaceMarker] = 0;
         PlayState = 1;
         HeadlessSetClock(5000);
         FrameStartTime = 5000;
@@ -199,7 +200,9 @@ TEST_F(PadMenus, PanelFromThePauseMenuWithoutAMouse)
         panel.Add(d.reveal, d.down);
         panel.Add(FocusMusic - FocusFullScreen, d.down);   // down the graphics column, the players, the audio
         panel.Add(2, d.left);                              // 70 to 50
-        panel.Add(FocusMusic - FocusPlayer1, d.up);        // back up to player 1's row
+        panel.Add(1, d.down);                              // the pace marker's line
+        panel.Add(1, d.right);                             // switched off
+        panel.Add(FocusPaceMarker - FocusPlayer1, d.up);   // back up to player 1's row
         panel.Add(1, d.right);                             // its second cell: up, the jump
         panel.Add(1, d.accept);
         panel.Add(1, d.newJump);
@@ -222,9 +225,11 @@ TEST_F(PadMenus, PanelFromThePauseMenuWithoutAMouse)
         EXPECT_EQ(PlayState, 1);
         EXPECT_EQ(SettingsOpen, 0);
         EXPECT_EQ(EngineSettings[SettingMusicVolume], 50);
+        EXPECT_EQ(EngineSettings[SettingPaceMarker], 1);
         EXPECT_EQ(ControlBindings[SlotUp], d.jumpCode);
         const std::string setup = SetupText();
         EXPECT_NE(setup.find("Music = 50\r\n"), std::string::npos) << setup;
+        EXPECT_NE(setup.find("Pace Marker = Off\r\n"), std::string::npos) << setup;
         EXPECT_NE(setup.find("Key=0," + std::to_string(d.jumpCode) + "\r\n"), std::string::npos) << setup;
     }
 }

@@ -57,7 +57,7 @@ Pixmap TestPicture()
     return p;
 }
 
-// The scene: shapes, lines, images rotated and scaled under each blend mode, and text.
+// The scene: shapes, lines, images rotated, scaled, tinted and translucent under each blend mode, and text.
 Pixmap DrawScene(int slot, const std::string& picturePath, const std::string& fontPath)
 {
     VidSelectEngine(slot);
@@ -99,6 +99,14 @@ Pixmap DrawScene(int slot, const std::string& picturePath, const std::string& fo
     GfxSetScale(-4, 4);  // mirrored
     GfxSetRotation(0);
     GfxDrawImage(sharp, 560, 400);
+    // Tinted and translucent, mirrored, over what is drawn already: the run's ghost.
+    GfxSetColor(150, 210, 255);
+    GfxSetAlpha(0.45f);
+    GfxDrawImage(sharp, 520, 380);
+    GfxSetScale(5, 5);
+    GfxDrawImage(smooth, 90, 90);
+    GfxSetAlpha(1);
+    GfxSetColor(255, 255, 255);
 
     GfxSetBlend(BlendAdditive);
     GfxSetAlpha(0.7f);

@@ -509,6 +509,7 @@ TEST_F(Replay, FilesBesideTheScoresFollowTheirRecords)
     }
     ScoreList.push_back(a);   // older still and not ranked either
     SortScores();
+    ASSERT_TRUE(SysWriteBytesSafely("replays/100000.pace", "a track once worked out"));
     NoticeList.clear();
     PruneScoreList(0, 0, 0);
     EXPECT_EQ(ScoreList.size(), 50u);
@@ -516,6 +517,7 @@ TEST_F(Replay, FilesBesideTheScoresFollowTheirRecords)
         EXPECT_FALSE(SysFileExists(std::string("replays/") + name)) << "gone with its record: " << name;
         EXPECT_TRUE(SysFileExists(std::string("replays-archive/") + name)) << "kept beside the archive: " << name;
     }
+    EXPECT_FALSE(SysFileExists("replays/100000.pace")) << "its pace track goes with it";
     EXPECT_TRUE(SysFileExists("replays/5000-2.rpl")) << "a replay without a record stays harmless";
     EXPECT_TRUE(SysFileExists("replays/100051.rpl"));
 

@@ -306,8 +306,8 @@ TEST_F(ScoreTableTest, TheArchiveKeepsItsBytesAndGrowsAtItsEnd)
     }
 }
 
-// What killed writes left beside the archive and in both replay folders goes at the next start; a
-// writer still running keeps its file.
+// What killed writes left beside the archive and in both replay folders (replays and pace tracks) goes
+// at the next start; a writer still running keeps its file.
 TEST_F(ScoreTableTest, LeftoversOfKilledWritesAreRemovedAtStart)
 {
     pid_t gone = fork();
@@ -319,7 +319,7 @@ TEST_F(ScoreTableTest, LeftoversOfKilledWritesAreRemovedAtStart)
     fs::create_directories("replays");
     fs::create_directories("replays-archive");
     const std::vector<std::string> stale = {std::string(ScoreArchiveName) + dead, "replays/5000.rpl" + dead,
-                                            "replays-archive/2-5000.rpl" + dead};
+                                            "replays-archive/2-5000.rpl" + dead, "replays/5000.pace" + dead};
     const std::vector<std::string> kept = {std::string(ScoreArchiveName) + alive, "replays/5000.rpl" + alive,
                                            "replays/notes.txt" + dead};
     for (const std::string& name : stale)

@@ -537,6 +537,25 @@ TEST_F(SettingsMenuTest, AudioRowOffersTheBackEndsAndJoysticksToggle)
     TestJoyButton(port, 1, false);
 }
 
+// The pace marker's line switches on a left click on its words, and only there.
+TEST_F(SettingsMenuTest, PaceMarkerLineSwitchesOnAClick)
+{
+    OpenPanel();
+    EngineSettings[SettingPaceMarker] = 0;
+    PointAt(VirtualWidth - 270, 216 + 7);
+    for (int expected : {1, 0, 1}) {
+        Click(1);
+        SettingsMenu();
+        EXPECT_EQ(EngineSettings[SettingPaceMarker], expected);
+        EXPECT_EQ(MouseClicked1, 0) << "the click is spent";
+    }
+    PointAt(VirtualWidth - 270, 216 - 10);   // on the music slider's words
+    Click(1);
+    SettingsMenu();
+    EXPECT_EQ(EngineSettings[SettingPaceMarker], 1);
+    EngineSettings[SettingPaceMarker] = 0;
+}
+
 // The engine row names what each slot is here, and the audio row says when the game is silent for want
 // of a device rather than naming a back end that plays nothing.
 TEST_F(SettingsMenuTest, RowsNameWhatTheEngineAndTheSoundReallyAre)

@@ -108,6 +108,9 @@ TEST_F(SetupFileTest, ReadsEveryKeyRule)
         {"game speed other forms, last wins", "gamespeed=90%\nGAME SPEED = 100\nGame Speed=75\n", 0,
          {{false, SettingGameSpeed, 2}}, {"\tGame speed 90 %", "\tGame speed 75 %"}},
         {"game speed not offered", "Game Speed = 50 %\nGame Speed = fast\n", 0, {}, {}},
+        {"pace marker off", "Pace Marker = Off\r\n", 0, {{false, SettingPaceMarker, 1}}, {"\tPace marker off"}},
+        {"pace marker other forms, last wins", "pacemarker=FALSE\nPACE MARKER = on\n", 0, {}, {"\tPace marker off"}},
+        {"pace marker not understood", "Pace Marker = dim\nPace Marker =\n", 0, {}, {}},
         {"empty file", "", 0, {}, {}},
     };
     for (const ReadCase& c : cases) {
@@ -178,6 +181,27 @@ TEST_F(SetupFileTest, GameSpeedLineOnlyBelowFullSpeed)
             EXPECT_TRUE(speedLines.empty());
         else
             EXPECT_EQ(speedLines, std::vector<std::string>{"Game Speed = " + std::to_string(GameSpeeds[choice]) + " %"});
+    }
+}
+
+// The pace marker switched off has a line of its own; shown, as it starts, it has none.
+TEST_F(SetupFileTest, PaceMarkerLineOnlyWhenOff)
+{
+    for (int off : {0, 1}) {
+        SCOPED_TRACE(off);
+        SysChangeDir(files + "/252");
+        EngineSettings[SettingPaceMarker] = off;
+        SaveSetup();
+        std::vector<std::string> lines;
+        ASSERT_TRUE(SysReadLines(files + "/Setup.ini", lines));
+        std::vector<std::string> paceLines;
+        for (const std::string& line : lines)
+            if (line.find("Pace") != std::string::npos) paceLines.push_back(line);
+        EXPECT_EQ(paceLines, off ? std::vector<std::string>{"Pace Marker = Off"} : std::vector<std::string>{});
+        SysChangeDir(files);
+        ResetSettings();
+        LoadSetup();
+        EXPECT_EQ(EngineSettings[SettingPaceMarker], off) << "read back";
     }
 }
 

@@ -182,7 +182,7 @@ void DrawRock(const ck& rock)
 
 void PlaySoundEffect(int n, float rate, float volume, float pan)
 {
-    if (EngineSettings[SettingSoundVolume] <= 0) return;
+    if (EngineSettings[SettingSoundVolume] <= 0 || RunUnseen) return;
     if (n < 1 || n >= SoundEffectTableSize || SoundEffects[n] == 0) return;
 
     EffectsRingPosition++;

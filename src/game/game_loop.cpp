@@ -11,6 +11,7 @@
 #include "frame/frame_routine.h"
 #include "game/backdrop.h"
 #include "game/game_assets.h"
+#include "game/pace.h"
 #include "game/replay.h"
 #include "game/tower.h"
 #include "input/controls.h"
@@ -41,6 +42,7 @@ constexpr int EndPauseMilliseconds = 1500;
 
 int EndedRunCode = 0;   // the end code of a run that has ended and is not recorded yet
 RunState HeroAsDrawn;   // the hero as the last frame drew him, before that frame moved him
+int FrameAsDrawn = 0;   // the frames played before that frame
 
 Scores MakeRunRecord(int endCode)
 {
@@ -88,6 +90,7 @@ int CameraTargetY() { return 64 * Run.row + Run.offsetY - int(0.75f * VirtualHei
 
 void RestartMusicIfEnded()
 {
+    if (RunUnseen) return;
     if (MusicChannel == 0 || !SndPlaying(MusicChannel)) {
         MusicChannel = 0;
         StartMusicTrack(GameMusic);
@@ -126,12 +129,7 @@ void DrawTower()
 
 void DrawHero(const RunState& hero)
 {
-    // The mirrored frame is drawn 128 pixels further right so it covers the same square.
-    int mirror = hero.facing == -1 ? 128 : 0;
-    SetDrawScale(hero.facing == -1 ? -1.0f : 1.0f, 1.0f);
-    int x = int(64 * hero.column + hero.offsetX - 32 + mirror - hero.cameraX);
-    int y = int(64 * hero.row + hero.offsetY - 64 - hero.cameraY);
-    DrawCountedImage(HeroImage, x, y, hero.animation / 3, 1);
+    DrawHeroAt(64 * hero.column + hero.offsetX, 64 * hero.row + hero.offsetY, hero.animation / 3, hero.facing);
 }
 
 void ApplyControls(bool left, bool right)
@@ -236,10 +234,12 @@ void DrawLastRunPicture()
     ResetDrawState();
     DrawTower();
     for (const ck& rock : RockList) DrawRock(rock);
+    DrawRunGhost(FrameAsDrawn);
     ResetDrawState();
     DrawHero(HeroAsDrawn);
     ResetDrawState();
     DrawScores(RunHeight());
+    DrawPaceMarker(FrameAsDrawn);
     FramePhase = phase;
 }
 
@@ -255,9 +255,24 @@ void ShowEndBanner(int endCode)
     DrawBannerText("Game Over", cx, cy, 255, 255, 0);
     if (endCode == 2) DrawBannerText("Reached the Top!", cx, cy + 100, 0, 255, 0);
     if (endCode == 1) DrawBannerText("Pilko Hit a Rock!", cx, cy + 100, 255, 0, 0);
+    const std::string pace = PaceBannerText(RunScore, RecordedRun.frames);
+    if (!pace.empty()) {
+        ResetDrawState();
+        SelectFont(2, 6);
+        SetDrawColour(255, 210, 40, 1.0f);
+        DrawOutlined([&](int dx, int dy) { DrawTextAligned(cx + dx, cy + 170 + dy, pace, 1, 1); });
+    }
 }
 
 }  // namespace
+
+void DrawHeroAt(int x, int y, int picture, int facing)
+{
+    // The mirrored frame is drawn 128 pixels further right so it covers the same square.
+    int mirror = facing == -1 ? 128 : 0;
+    SetDrawScale(facing == -1 ? -1.0f : 1.0f, 1.0f);
+    DrawCountedImage(HeroImage, int(x - 32 + mirror - Run.cameraX), int(y - 64 - Run.cameraY), picture, 1);
+}
 
 void ShowRunEnd(int endCode)
 {
@@ -314,9 +329,10 @@ void StartRun()
     Run.previousCameraX = int(Run.cameraX);
     Run.previousCameraY = int(Run.cameraY);
     HeroAsDrawn = Run;
+    FrameAsDrawn = 0;
 
     ScatterStars();
-    if (MusicChannel == 0) StartMusicTrack(GameMusic);
+    if (MusicChannel == 0 && !RunUnseen) StartMusicTrack(GameMusic);
     ReplayRunStarted();
 }
 
@@ -336,13 +352,15 @@ int PlayRunFrame(bool finish)
 
     ResetDrawState();
     EaseCamera();
-    DrawTower();
+    if (!RunUnseen) DrawTower();
 
     SpawnRock();
     if (UpdateRocks()) Run.endCode = 1;
 
     ResetDrawState();
     HeroAsDrawn = Run;
+    FrameAsDrawn = PlaybackActive() ? PlaybackFrame() : RecordedRun.frames;
+    DrawRunGhost(FrameAsDrawn);
     DrawHero(Run);
 
     RunControls controls = ReplayReadControls();
@@ -354,6 +372,7 @@ int PlayRunFrame(bool finish)
     int height = RunHeight();
     if (height > RunScore) RunScore = height;
     DrawScores(height);
+    DrawPaceMarker(FrameAsDrawn);
 
     if (RunScore >= TopScore) Run.endCode = 2;
 

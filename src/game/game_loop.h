@@ -12,3 +12,5 @@ void PresentRunEnd(int endCode); // the same for a run that is not to be recorde
 void RecordRun(int endCode);     // the pause, the name entry and the run's record in ScoreList and scores.dat
 void StartMusicTrack(int sound);
 void SelectFont(int family, int step);
+// The hero's picture with its feet at tower pixel (x, y), in the run's camera and the current colour.
+void DrawHeroAt(int x, int y, int picture, int facing);

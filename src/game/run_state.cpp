@@ -9,6 +9,7 @@ int RunBadges = 0;
 int RunBest[RunBestCount];
 int MusicChannel = 0;
 RunState Run;
+bool RunUnseen = false;
 
 void ResetRunState()
 {

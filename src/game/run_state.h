@@ -20,6 +20,7 @@ struct RunState {
     int previousCameraX = 0, previousCameraY = 0;
 };
 extern RunState Run;
+extern bool RunUnseen;   // the run is worked out without being drawn or heard (a replay's pace track)
 
 void ResetRunState();   // no best heights
 int RunHeight();        // the hero's height now

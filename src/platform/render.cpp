@@ -164,6 +164,8 @@ void FlushQuads()
 }
 
 // Room for one more quad in the queue, in the batch of this texture and the current blend.
+static bool DrawingHeld = false;   // GfxHoldDrawing
+
 static inline QuadVertex* NextQuad(int texture)
 {
     if (QueuedQuads >= QuadQueueSize) FlushQuads();
@@ -179,7 +181,7 @@ static inline QuadVertex* NextQuad(int texture)
 // of the source rectangle) and its texture rectangle.
 static void PushQuad(int texture, const float xs[4], const float ys[4], float u0, float v0, float u1, float v1)
 {
-    if (!RenderBack) return;
+    if (!RenderBack || DrawingHeld) return;
     QuadVertex* q = NextQuad(texture);
     Pixel c = State.colour;
     q[0] = QuadVertex{xs[0], ys[0], u0, v0, c};
@@ -199,6 +201,7 @@ static inline void PushPlacedQuad(const Placement& p, float x0, float y0, float 
 {
     // The corners of the local rectangle (x0, y0) - (x1, y1), in the order top-left, top-right,
     // bottom-right, bottom-left.
+    if (DrawingHeld) return;
     float ax0 = p.m00 * x0, ax1 = p.m00 * x1, bx0 = p.m01 * y0, bx1 = p.m01 * y1;
     float ay0 = p.m10 * x0, ay1 = p.m10 * x1, by0 = p.m11 * y0, by1 = p.m11 * y1;
     QuadVertex* q = NextQuad(place.texture);
@@ -412,8 +415,14 @@ void GfxCls()
 {
     if (!RenderBack) return;
     FlushQuads();
-    if (WindowMinimised) return;
+    if (WindowMinimised || DrawingHeld) return;
     RenderBack->Clear(State.clsColour);
+}
+
+void GfxHoldDrawing(bool on)
+{
+    FlushQuads();
+    DrawingHeld = on;
 }
 
 void GfxDrawRect(float x, float y, float w, float h)

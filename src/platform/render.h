@@ -38,6 +38,9 @@ void GfxAutoMidHandle(bool on);              // images loaded from now on get th
 void GfxCls();                                          // clears the back buffer to the cls colour
 void GfxDrawRect(float x, float y, float w, float h);   // filled; rotated and scaled about (x, y)
 void GfxDrawLine(float x1, float y1, float x2, float y2);
+// While held, every draw and clear is dropped: for the game working out a run it does not show. The
+// picture drawn before stays as it was.
+void GfxHoldDrawing(bool on);
 
 // Images: a strip of equal frames in one picture
 int GfxLoadImage(const std::string& path, int flags = ImageMasked | ImageFiltered);

@@ -14,6 +14,7 @@
 #include <tuple>
 
 #include "platform/system.h"
+#include "scores/pace_file.h"
 #include "scores/score_file.h"
 #include "util/daily_date.h"
 #include "util/settings.h"
@@ -425,10 +426,12 @@ void ArchiveReplayOf(const Scores& record)
     if (target.empty() || (!copied && !SysWriteBytesSafely(target, file.text)))
         return;
     SysDeleteFile(path);
+    SysDeleteFile(PacePathFor(path));   // worked out from the replay again should it be wanted
 }
 
 void RemoveStaleReplayWrites()
 {
     SysRemoveStaleTemporaryFilesIn(ReplayFolder, ReplayExtension);
+    SysRemoveStaleTemporaryFilesIn(ReplayFolder, PaceExtension);
     SysRemoveStaleTemporaryFilesIn(ReplayArchiveFolder, ReplayExtension);
 }

@@ -94,5 +94,5 @@ bool HasReplay(const Scores& record);   // remembers the answer per record while
 // The chart lets a record go to the archive of older runs: its replay moves to the archive's replay
 // folder, written there before it leaves the replay folder. A replay that cannot be moved stays.
 void ArchiveReplayOf(const Scores& record);
-// Removes the temporary files of replay writes that were killed, in both replay folders.
+// Removes the temporary files of replay and pace track writes that were killed, in both replay folders.
 void RemoveStaleReplayWrites();

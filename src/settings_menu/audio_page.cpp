@@ -2,6 +2,7 @@
 #include "settings_menu/settings_pages.h"
 
 #include <algorithm>
+#include <string>
 
 #include "frame/display_state.h"
 #include "frame/draw_helpers.h"
@@ -14,6 +15,7 @@
 #include "util/settings.h"
 
 namespace {
+
 
 // Each pad by its number, as the bindings name it; a pad that was unplugged keeps its line, in grey.
 std::string JoystickLine(int j, const JoystickInfo& joy)
@@ -46,6 +48,25 @@ void JoystickList(int x, int y)
         DrawPanelText(line, static_cast<float>(x), static_cast<float>(y), AudioTextWidth, JoystickLineHeight, 0, 0);
         y += JoystickLineHeight;
     }
+}
+
+// The best run's marker and the ghost in runs, one line switched by a click, Left, Right or A.
+void PaceMarkerLine(int x, int y)
+{
+    const bool on = EngineSettings[SettingPaceMarker] == 0;
+    std::string line = std::string("Pace marker and ghost: ") + (on ? "On" : "Off");
+    const bool hovered = MouseOver(x, y, static_cast<int>(PanelTextWidth(line, AudioTextWidth, PaceLineHeight)), PaceLineHeight);
+    if ((hovered && MouseClicked1 != 0) || FocusChange(FocusPaceMarker) != 0) {
+        if (hovered)
+            MouseClicked1 = 0;
+        EngineSettings[SettingPaceMarker] = on ? 1 : 0;
+    }
+    if (FocusOn(FocusPaceMarker))
+        DrawFocusBox(static_cast<float>(x - 3), static_cast<float>(y - 1), AudioTextWidth + 6, PaceLineHeight + 2);
+    const bool nowOn = EngineSettings[SettingPaceMarker] == 0;
+    line = std::string("Pace marker and ghost: ") + (nowOn ? "On" : "Off");
+    SetDrawColour(nowOn ? 255 : 160, nowOn ? 210 : 160, nowOn ? 40 : 160, 1);
+    DrawPanelText(line, static_cast<float>(x), static_cast<float>(y), AudioTextWidth, PaceLineHeight, 0, 0);
 }
 
 // A slider under the focus: framed, and moved a step by Left or Right.
@@ -90,5 +111,7 @@ void AudioArea()
     FocusedSlider(FocusMusic, SettingMusicVolume, x, music);
     EngineSettings[SettingMusicVolume] = SnapVolume(VolumeSlider(EngineSettings[SettingMusicVolume], x, music, "Music"));
 
+    SetDrawScale(1);
+    PaceMarkerLine(x, PaceLineY + offset);
     JoystickList(x, JoystickListY + offset);
 }

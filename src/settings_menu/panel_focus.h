@@ -8,8 +8,9 @@ constexpr int FocusFullScreen = 0, FocusResolution = 1, FocusFrameSkip = 2, Focu
 constexpr int FocusApply = 5;
 constexpr int FocusPlayer1 = 6;        // to FocusPlayer1 + 3: a player's row of binding cells
 constexpr int FocusAudioDriver = 10, FocusMaster = 11, FocusSounds = 12, FocusMusic = 13;
-constexpr int FocusJoystick1 = 14;     // to FocusJoystick1 + 3: a pad's line
-constexpr int FocusItemCount = 18;
+constexpr int FocusPaceMarker = 14;
+constexpr int FocusJoystick1 = 15;     // to FocusJoystick1 + 3: a pad's line
+constexpr int FocusItemCount = 19;
 
 constexpr int CellsPerPlayer = 8;
 constexpr int VolumeStep = 10;         // Left or Right on a slider

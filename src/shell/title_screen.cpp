@@ -11,6 +11,7 @@
 #include "game/game_assets.h"
 #include "game/daily_tower.h"
 #include "game/game_loop.h"
+#include "game/pace.h"
 #include "game/replay_watch.h"
 #include "input/controls.h"
 #include "input/input_names.h"
@@ -183,9 +184,12 @@ void PlayOneRun(TitleState& state, int w, int h, int dailyDate = 0)
     } else {
         UseScoreChart(MainScoreChart);
         CurrentLevel = 0;
+        RefreshPaceBest(CurrentGameMode, CurrentLevel, CurrentGameFlags);   // after a daily run: the main best again
         PlayRun();
     }
     PlayState = 0;
+    // The run is recorded: should it be the new best, its pace is worked out now, not as a run starts.
+    RefreshPaceBest(CurrentGameMode, CurrentLevel, CurrentGameFlags);
     // Whatever was held when the run ended must be let go before it acts here, and the daily keys
     // pressed meanwhile (a name typed) do not act at all.
     ForgetDailyKeyHits();
@@ -470,6 +474,7 @@ int TitleScreenFrame(TitleState& state)
 
 void TitleScreen()
 {
+    RefreshPaceBest(CurrentGameMode, CurrentLevel, CurrentGameFlags);   // the best's kept track, or made once
     while (!TitleScreenFrame(Title)) {
     }
     Farewell();

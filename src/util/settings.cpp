@@ -33,6 +33,9 @@ const std::vector<SettingRow> SettingRows = {
      {{0, "", {"100", "100%", "100 %"}, ""},
       {1, "90 %", {"90", "90%", "90 %"}, "\tGame speed 90 %"},
       {2, "75 %", {"75", "75%", "75 %"}, "\tGame speed 75 %"}}},
+    // Shown is the start value and writes no line; only a player who switched it off has one.
+    {SettingPaceMarker, SetupSection::Graphics, "Pace Marker", "PACEMARKER", " = ", 0,
+     {{0, "", {"ON", "TRUE", "1"}, ""}, {1, "Off", {"OFF", "FALSE", "0"}, "\tPace marker off"}}},
     {SettingMasterVolume, SetupSection::Audio, "Master", "", " = ", 50, {}},
     {SettingSoundVolume, SetupSection::Audio, "Sound", "", " = ", 50, {}},
     {SettingMusicVolume, SetupSection::Audio, "Music", "", " = ", 50, {}},

@@ -21,6 +21,7 @@ enum EngineSetting : int {
     SettingMusicVolume = 13,     // percent
     SettingAudioDriver = 14,     // position in AudioDriverList, from 0
     SettingGameSpeed = 15,       // the pace of a run, a position in GameSpeeds: 0 full speed
+    SettingPaceMarker = 16,      // 0: the best run's marker and the ghost are shown in runs, 1: not
 };
 
 extern int EngineSettings[EngineSettingCount];

@@ -130,6 +130,35 @@ def song_seeds():
                 put("song", name, f.read())
 
 
+def fnv(data):
+    h = 0xcbf29ce484222325
+    for b in data:
+        h = ((h ^ b) * 0x100000001b3) & 0xFFFFFFFFFFFFFFFF
+    return h
+
+
+def pace_bytes(points, replay_hash=0x1234, score=900, stamp=1700000000):
+    """A pace track as the game codes it: the hero's step from the last point, or the whole place."""
+    out = b"VPPACE" + struct.pack("<HIQqqI", 1, 1, replay_hash, score, stamp, len(points))
+    last = None
+    for x, y, picture, facing in points:
+        if last is None or not (-128 < x - last[0] <= 127 and -128 <= y - last[1] <= 127):
+            out += struct.pack("<bii", -128, x, y)
+        else:
+            out += struct.pack("<bb", x - last[0], y - last[1])
+        out += bytes([picture | (0x80 if facing < 0 else 0)])
+        last = (x, y)
+    return out + struct.pack("<Q", fnv(out))
+
+
+def pace_seeds():
+    climb = [(8192 + 2 * i, 163200 - 12 * min(i, 30) + 6 * max(0, i - 30), (i // 3) % 12, 1 if i % 80 < 60 else -1)
+             for i in range(120)]
+    put("pace", "climb.pace", pace_bytes(climb))
+    put("pace", "jumps.pace", pace_bytes([(0, 0, 0, 1), (5000, -300, 12, -1), (5001, -299, 11, 1)]))
+    put("pace", "cut.pace", pace_bytes(climb)[:200])
+
+
 if __name__ == "__main__":
     setup_seeds()
     scores_seeds()
@@ -137,3 +166,4 @@ if __name__ == "__main__":
     image_seeds()
     sound_seeds()
     song_seeds()
+    pace_seeds()
