@@ -5,6 +5,7 @@
 
 #include "frame/frame_routine.h"
 #include "game/daily_tower.h"
+#include "game/pace.h"
 #include "game/replay.h"
 #include "game/replay_watch.h"
 #include "game_fixture.h"
@@ -58,6 +59,7 @@ protected:
     int pauses = 0;
     bool quitChosen = false;
     int namedAt = -1;
+    bool keepChart = false;    // Record keeps the chart's runs from before (a best to chase)
 
     void SetUp() override
     {
@@ -84,6 +86,8 @@ protected:
         UseScoreChart(MainScoreChart);
         ResetScores();
         DailyRunDate = 0;
+        ForgetPaceBest();
+        ClearRunGhost();
         EngineSettings[SettingSlowSystem] = 0;
         EngineSettings[SettingGameSpeed] = 0;
         PassSpeed = 100;
@@ -147,7 +151,7 @@ protected:
                 if (frame >= QuitAfterFrames) Pause(true);
             }
         });
-        ScoreList.clear();   // runs that end in the same second may sort either way
+        if (!keepChart) ScoreList.clear();   // runs that end in the same second may sort either way
         PlayState = 1;
         if (dailyDate != 0) PlayDailyRun(dailyDate);
         else PlayRun();
@@ -647,6 +651,36 @@ TEST_F(Replay, ADaysRunsWithTheSameControlsAreTheSameRun)
     EXPECT_TRUE(SysFileExists(DailyScoreFileName));
     EXPECT_FALSE(SysFileExists("scores.dat")) << "the main chart is left alone";
     EXPECT_TRUE(ScoreChartRuns(MainScoreChart).empty());
+}
+
+// The day's best run climbs beside the next run of that day as a ghost, from its replay; a standard
+// run has none, and none is left over after a run.
+TEST_F(Replay, ADaysBestClimbsBesideTheNextRunAsItsGhost)
+{
+    dailyDate = 20260314;
+    Scores first = Record({"the day's first run", false, false, nullptr});
+    const std::string firstReplay = ReplayPathFor(first);
+    ASSERT_FALSE(firstReplay.empty());
+    PaceTrack expected;
+    ASSERT_TRUE(PaceTrackOfReplayFile(firstReplay, expected));
+
+    keepChart = true;
+    size_t ghostPoints = 0;
+    int64_t ghostStamp = 0;
+    Scenario chasing{"chasing the day's best", false, false, [&](int, int) {
+                         ghostPoints = RunGhost.points.size();
+                         ghostStamp = RunGhost.timestamp;
+                     }};
+    namedAt = -1;
+    Record(chasing);
+    EXPECT_EQ(ghostPoints, expected.points.size());
+    EXPECT_EQ(ghostStamp, first.Timestamp);
+    EXPECT_TRUE(RunGhost.Empty()) << "the ghost goes with its run";
+
+    dailyDate = 0;
+    namedAt = -1;
+    Record(chasing);
+    EXPECT_EQ(ghostPoints, 0u) << "the standard game has no ghost";
 }
 
 // A daily replay keeps its date after the speed; one that did not start from its day's source and

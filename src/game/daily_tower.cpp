@@ -4,6 +4,7 @@
 #include "game/game_loop.h"
 #include "game/pace.h"
 #include "scores/score_file.h"
+#include "scores/score_table.h"
 
 int DailyRunDate = 0;
 
