@@ -542,14 +542,14 @@ TEST_F(SettingsMenuTest, PaceMarkerLineSwitchesOnAClick)
 {
     OpenPanel();
     EngineSettings[SettingPaceMarker] = 0;
-    PointAt(VirtualWidth - 270, 216 + 7);
+    PointAt(VirtualWidth - 270, PaceLineY + 7);
     for (int expected : {1, 0, 1}) {
         Click(1);
         SettingsMenu();
         EXPECT_EQ(EngineSettings[SettingPaceMarker], expected);
         EXPECT_EQ(MouseClicked1, 0) << "the click is spent";
     }
-    PointAt(VirtualWidth - 270, 216 - 10);   // on the music slider's words
+    PointAt(VirtualWidth - 270, PaceLineY - 10);   // on the music slider's words
     Click(1);
     SettingsMenu();
     EXPECT_EQ(EngineSettings[SettingPaceMarker], 1);

@@ -54,7 +54,7 @@ void JoystickList(int x, int y)
 void PaceMarkerLine(int x, int y)
 {
     const bool on = EngineSettings[SettingPaceMarker] == 0;
-    std::string line = std::string("Pace marker and ghost: ") + (on ? "On" : "Off");
+    std::string line = std::string("Pace & Ghost : ") + (on ? "On" : "Off");
     const bool hovered = MouseOver(x, y, static_cast<int>(PanelTextWidth(line, AudioTextWidth, PaceLineHeight)), PaceLineHeight);
     if ((hovered && MouseClicked1 != 0) || FocusChange(FocusPaceMarker) != 0) {
         if (hovered)
@@ -64,7 +64,7 @@ void PaceMarkerLine(int x, int y)
     if (FocusOn(FocusPaceMarker))
         DrawFocusBox(static_cast<float>(x - 3), static_cast<float>(y - 1), AudioTextWidth + 6, PaceLineHeight + 2);
     const bool nowOn = EngineSettings[SettingPaceMarker] == 0;
-    line = std::string("Pace marker and ghost: ") + (nowOn ? "On" : "Off");
+    line = std::string("Pace & Ghost : ") + (nowOn ? "On" : "Off");
     SetDrawColour(nowOn ? 255 : 160, nowOn ? 210 : 160, nowOn ? 40 : 160, 1);
     DrawPanelText(line, static_cast<float>(x), static_cast<float>(y), AudioTextWidth, PaceLineHeight, 0, 0);
 }

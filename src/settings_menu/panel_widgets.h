@@ -20,8 +20,8 @@ constexpr int HeadingY = 2, FullScreenRowY = 24, ResolutionRowY = 64, SizeTextY 
 constexpr int PanelTextHeight = 20;   // a line of the panel's own texts
 // The audio area's rows: its back end, the restart note, the three sliders (each with its label under
 // the bar) and one line per joystick.
-constexpr int AudioDriverRowY = 20, RestartNoteY = 62, FirstSliderY = 84, SliderStep = 42, PaceLineY = 212,
-              PaceLineHeight = 18, JoystickListY = 232, JoystickLineHeight = 17;   // the audio back ends an option row offers at most
+constexpr int AudioDriverRowY = 20, RestartNoteY = 62, FirstSliderY = 84, SliderStep = 42, PaceLineY = 210,
+              PaceLineHeight = 20, JoystickListY = 232, JoystickLineHeight = 17;   // the audio back ends an option row offers at most
 
 // A row of up to six labelled values cycling on a left click; 1 while the pointer is over it.
 // y is relative to the panel. A first label of "AUDIO" stands for the platform's audio back ends.
