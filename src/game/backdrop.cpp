@@ -212,3 +212,18 @@ void PlaySoundEffect(int n, float rate, float volume, float pan)
         SndResume(channel);
     }
 }
+
+void DrawHeroAt(int x, int y, int picture, int facing)
+{
+    // The mirrored frame is drawn 128 pixels further right so it covers the same square.
+    int mirror = facing == -1 ? 128 : 0;
+    SetDrawScale(facing == -1 ? -1.0f : 1.0f, 1.0f);
+    DrawCountedImage(HeroImage, int(x - 32 + mirror - Run.cameraX), int(y - 64 - Run.cameraY), picture, 1);
+}
+
+void SelectFont(int family, int step)
+{
+    if (family < 1 || family > 3) family = 1;
+    if (step < 0 || step > 8) step = 0;
+    GfxSetFont(SizedFontTable[(family - 1) * 10 + step]);
+}

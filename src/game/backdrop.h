@@ -1,4 +1,5 @@
-// backdrop.h -- the gradient, drifting stars, falling rocks and the sound effects ring
+// backdrop.h -- the gradient, drifting stars, falling rocks, the hero's picture, the run's fonts and the
+// sound effects ring
 #pragma once
 #include <list>
 #include <vector>
@@ -37,3 +38,7 @@ constexpr int SoundJumpLast = 3;
 constexpr int SoundRockHit = 4;     // a rock hit the hero
 constexpr int SoundRunEnd = 5;      // the run is over, with the end banner
 void PlaySoundEffect(int n, float rate, float volume, float pan);   // effect n on the next channel of the effects ring
+
+void SelectFont(int family, int step);   // the run's texts: family 1 to 3 at size step 0 to 8
+// The hero's picture with its feet at tower pixel (x, y), in the run's camera and the current colour.
+void DrawHeroAt(int x, int y, int picture, int facing);

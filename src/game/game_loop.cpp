@@ -11,7 +11,7 @@
 #include "frame/frame_routine.h"
 #include "game/backdrop.h"
 #include "game/game_assets.h"
-#include "game/pace.h"
+#include "game/pace_marks.h"
 #include "game/replay.h"
 #include "game/tower.h"
 #include "input/controls.h"
@@ -266,14 +266,6 @@ void ShowEndBanner(int endCode)
 
 }  // namespace
 
-void DrawHeroAt(int x, int y, int picture, int facing)
-{
-    // The mirrored frame is drawn 128 pixels further right so it covers the same square.
-    int mirror = facing == -1 ? 128 : 0;
-    SetDrawScale(facing == -1 ? -1.0f : 1.0f, 1.0f);
-    DrawCountedImage(HeroImage, int(x - 32 + mirror - Run.cameraX), int(y - 64 - Run.cameraY), picture, 1);
-}
-
 void ShowRunEnd(int endCode)
 {
     HoldEndedRun(endCode);
@@ -410,11 +402,4 @@ void StartMusicTrack(int sound)
     SndCue(sound, MusicChannel);
     SndSetVolume(MusicChannel, VolumeLevel(EngineSettings[SettingMasterVolume], EngineSettings[SettingMusicVolume]));
     SndResume(MusicChannel);
-}
-
-void SelectFont(int family, int step)
-{
-    if (family < 1 || family > 3) family = 1;
-    if (step < 0 || step > 8) step = 0;
-    GfxSetFont(SizedFontTable[(family - 1) * 10 + step]);
 }

@@ -11,6 +11,3 @@ void ShowRunEnd(int endCode);    // the end sound, the music stopped and the end
 void PresentRunEnd(int endCode); // the same for a run that is not to be recorded (a replay)
 void RecordRun(int endCode);     // the pause, the name entry and the run's record in ScoreList and scores.dat
 void StartMusicTrack(int sound);
-void SelectFont(int family, int step);
-// The hero's picture with its feet at tower pixel (x, y), in the run's camera and the current colour.
-void DrawHeroAt(int x, int y, int picture, int facing);
