@@ -50,7 +50,11 @@ cmake -S . -B build-fuzz "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DC
   -DCMAKE_CXX_COMPILER=clang++ -DVP_FUZZ=ON -DBUILD_TESTING=OFF "${launcher[@]}" >/dev/null
 cmake --build build-fuzz -j"$jobs" --target fuzz_targets
 mkdir -p build-fuzz/findings
-for target in fields setup scores image sound song replay; do
+# Every target in tests/fuzz/, so that a new reader's target cannot be left out of the run.
+for source in tests/fuzz/fuzz_*.cpp; do
+  target="$(basename "$source" .cpp)"
+  target="${target#fuzz_}"
+  [ "$target" = support ] && continue   # the targets' shared code
   # New inputs go to a scratch copy: the corpus in the tree keeps only seeds and regression cases.
   work="$(mktemp -d "/tmp/vp-fuzz-corpus-$target.XXXX")"
   log="build-fuzz/findings/$target.log"

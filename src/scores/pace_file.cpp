@@ -1,6 +1,7 @@
 // pace_file.cpp -- coding a pace track: a small header, then each frame as the hero's step from the last
 #include "scores/pace_file.h"
 
+#include <climits>
 #include <cstring>
 
 #include "scores/replay_file.h"
@@ -138,8 +139,13 @@ bool DecodePaceTrack(const std::string& bytes, uint64_t replayHash, PaceTrack& t
         } else if (i == 0) {
             return false;   // the first point is always whole
         } else {
-            point.x = last.x + dx;
-            point.y = last.y + in.TakeSigned8();
+            // A step from a point at the edge of int's range cannot come from a real run: damage.
+            const long long x = static_cast<long long>(last.x) + dx;
+            const long long y = static_cast<long long>(last.y) + in.TakeSigned8();
+            if (x < INT_MIN || x > INT_MAX || y < INT_MIN || y > INT_MAX)
+                return false;
+            point.x = static_cast<int>(x);
+            point.y = static_cast<int>(y);
         }
         if (!ReadPicture(in, point))
             return false;
