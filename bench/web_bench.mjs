@@ -17,7 +17,9 @@ const puppeteer = require('puppeteer-core');
 const site = path.join(root, 'build-web/site');
 const seconds = Number((process.argv.indexOf('--seconds') > 0 && process.argv[process.argv.indexOf('--seconds') + 1]) || 10);
 const sleep = ms => new Promise(resolve => setTimeout(resolve, ms));
-const player = '/home/web_user/.local/share/vodod-pilko';
+// The page keeps the settings and the log in the home folder's XDG places.
+const settingsFolder = '/home/web_user/.config/vodod-pilko';
+const logFile = '/home/web_user/.local/state/vodod-pilko/Debug.txt';
 // The settings file's engine entry: 0 OpenGL (WebGL here), 1 SDL's renderer, 2 software.
 const Slots = [['software', 2], ['sdl', 1], ['webgl', 0]];
 const Sizes = [[800, 600], [1280, 720]];
@@ -78,7 +80,7 @@ async function measure(url, engine, width, height) {
     const started = Date.now();
     await page.goto(url, {waitUntil: 'load'});
     const readLog = () => page.evaluate(f => { try { return Module.FS.readFile(f, {encoding: 'utf8'}); } catch (e) { return ''; } },
-                                        player + '/Debug.txt');
+                                        logFile);
     let toTitle = NaN;
     for (let i = 0; i < 400; i++) {
       if ((await readLog()).includes('Finished Loading')) { toTitle = Date.now() - started; break; }
@@ -95,9 +97,10 @@ async function measure(url, engine, width, height) {
       set('Width', 'Width=' + width);
       set('Height', 'Height=' + height);
       set('Fullscreen', 'Fullscreen = False');
+      Module.FS.mkdirTree(folder);
       Module.FS.writeFile(file, text);
       Module.vpFlushFiles();
-    }, player, engine, width, height);
+    }, settingsFolder, engine, width, height);
     await sleep(1500);
     await page.reload({waitUntil: 'load'});
     for (let i = 0; i < 400 && !(await readLog()).includes('Finished Loading'); i++) await sleep(50);

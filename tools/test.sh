@@ -3,8 +3,8 @@
 #   (default)  the quick loop: the build in build/, then the unit tests and the quick end-to-end tests;
 #              ctest arguments (e.g. -L e2e, -R e2e_settings_panel) choose other tests instead.
 #   --full     what CI runs (.ci/run): the portable builds, the packaging checks, the sanitizer and fuzz
-#              runs, then every test, the slow ones too; with VP_WEB_TESTS=1 the web version (tools/web.sh)
-#              and its tests as well.
+#              runs, the web version (tools/web.sh) with its tests, then every test, the slow ones too;
+#              VP_WEB_TESTS=0 leaves the web version out.
 # Without a display (as on CI) it starts an Xvfb for the unit tests that open a real window; each
 # end-to-end test starts one of its own. ctest's summary is the last thing printed.
 set -euo pipefail
@@ -23,10 +23,10 @@ fi
 # The full run takes the end-to-end tests one at a time (beside the unit tests), the quick loop side by side.
 one_at_a_time=OFF
 [ "$full" = 1 ] && one_at_a_time=ON
-# With VP_WEB_TESTS=1 the full run builds the web version too (the first time on a machine, its
-# libraries as well) and adds its tests, with the browser driver from npm.
+# The full run builds the web version too (the first time on a machine, its libraries as well) and
+# adds its tests, with the browser driver from npm; VP_WEB_TESTS=0 leaves them out.
 web_tests=OFF
-if [ "$full" = 1 ] && [ "${VP_WEB_TESTS:-0}" = 1 ]; then
+if [ "$full" = 1 ] && [ "${VP_WEB_TESTS:-1}" != 0 ]; then
   bash tools/web.sh --build-only
   (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
   web_tests=ON

@@ -84,6 +84,11 @@ void TakeScreenshot()
     LogLine("\tSaving Screenshot : " + name);
     bool saved = SavePixmapPNG(shot, name, PngCompression);
     LogLine(std::string("\tSaved Screenshot ") + (saved ? "1" : "0"));
+    // In a page the picture goes to the browser's downloads; the copy in memory then goes.
+    if (saved && SysOfferDownload(name, name.substr(name.rfind('/') + 1), "image/png")) {
+        LogLine("\tOffered as a download");
+        SysDeleteFile(name);
+    }
     LogLine("");
     // The frame goes on as it was, without the notice (a flip chain may have lost it at the present).
     GfxPutPixmap(shot);

@@ -757,6 +757,9 @@ static std::string PicturesLine(const std::string& file, const std::string& home
 
 std::string SysPicturesFolder()
 {
+#ifdef __EMSCRIPTEN__
+    return "/tmp/Pictures";   // kept in memory only: each picture is downloaded as it is taken
+#endif
     const std::string home = HomeFolder();
     std::string folder;
     if (const char* env = getenv("XDG_PICTURES_DIR"); env && env[0])

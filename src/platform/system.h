@@ -83,7 +83,14 @@ int SysCollectMemory();                           // one collection pass; the nu
 // The player's pictures folder: $XDG_PICTURES_DIR, else the XDG_PICTURES_DIR line of
 // $XDG_CONFIG_HOME/user-dirs.dirs (default ~/.config/user-dirs.dirs), with $HOME filled in. "" when
 // neither names an absolute folder, or it names the home folder itself (the XDG way to say "none").
+// In a page: a folder in memory, from which the browser downloads the pictures (SysOfferDownload).
 std::string SysPicturesFolder();
+
+// In a page, a file the player may want outside the browser (a screenshot, a replay) is handed to the
+// browser as a download under that name; true when it was. On the desktop the player's folders hold
+// such files already: false, and nothing happens.
+bool SysOffersDownloads();
+bool SysOfferDownload(const std::string& path, const std::string& name, const std::string& mimeType);
 
 // Takes an exclusive lock on a file of that name in the current folder (made if missing), held until
 // the process ends, however it ends: a crashed game leaves no stale lock. Busy when another process

@@ -17,6 +17,7 @@
 #include "input/menu_input.h"
 #include "platform/input.h"
 #include "platform/render.h"
+#include "platform/system.h"
 #include "scores/replay_file.h"
 #include "scores/score_file.h"
 #include "scores/timestamp.h"
@@ -196,8 +197,13 @@ void DrawDetails(const Scores& record, int S)
     }
     if (HasReplay(record)) {
         SetDrawColour(0, 0, 140);
-        const std::string watch = LastInputDevice == DevicePad ? PadGlyphMark(GlyphRightShoulder) : InputName(WatchReplayKey);
-        DrawPromptInBox("Press " + watch + " to watch this run", left, cardTop + 62, width, 20, 0, 1);
+        const bool pad = LastInputDevice == DevicePad;
+        const std::string watch = pad ? PadGlyphMark(GlyphRightShoulder) : InputName(WatchReplayKey);
+        // In a page the replay can also be downloaded, to keep or to share.
+        const std::string prompt = !pad && SysOffersDownloads() ?
+            watch + ": watch this run   " + InputName(DownloadReplayKey) + ": download it" :
+            "Press " + watch + " to watch this run";
+        DrawPromptInBox(prompt, left, cardTop + 62, width, 20, 0, 1);
     }
     SetDrawColour(0, 0, 0);
     DrawTextInBox(DateText(record.Timestamp) + ", " + TimeText(record.Timestamp), left, cardTop + 114, width, 21,

@@ -18,6 +18,7 @@ void ResetScoreTable();   // the start values of the score table state
 
 extern const char* const MakerWebAddress;   // the thank-you panel's last line
 constexpr int WatchReplayKey = 13;          // Return: watches the shown run's replay from the title screen
+constexpr int DownloadReplayKey = 83;       // S: in a page, downloads the shown run's replay
 
 constexpr int DetailsCardWidth = 330, DetailsCardHeight = 140;   // the hovered run's card
 constexpr int DetailsCardGap = 8;                                 // between the card and what it keeps clear of

@@ -19,6 +19,7 @@
 #include "platform/audio.h"
 #include "platform/input.h"
 #include "platform/render.h"
+#include "platform/system.h"
 #include "scores/replay_file.h"
 #include "scores/score_file.h"
 #include "scores/score_table.h"
@@ -27,6 +28,8 @@
 #include "shell/display_setup.h"
 #include "shell/farewell.h"
 #include "util/daily_date.h"
+#include "util/debug_log.h"
+#include "util/game_identity.h"
 #include "util/settings.h"
 
 TitleState Title;
@@ -167,6 +170,7 @@ void ForgetDailyKeyHits()
 {
     InKeyHit(DailyTowerKey);
     InKeyHit(DailyChartKey);
+    InKeyHit(DownloadReplayKey);
 }
 
 // A run of the standard game (dailyDate 0) or of a day's tower; the title then shows the chart it went to.
@@ -198,6 +202,25 @@ void PlayOneRun(TitleState& state, int w, int h, int dailyDate = 0)
     state.slide = 0;
     ScoreTableScroll = 0;
     ScoreTableSelection = 0;
+}
+
+// In a page: the replay of the run whose details show goes to the browser's downloads, named for the
+// run so that a player can tell their downloads apart.
+void DownloadShownRun()
+{
+    const Scores& record = *ScoreTableShown;
+    std::string name;   // names are Latin-1; the browser takes file names in UTF-8
+    for (unsigned char c : record.Name) {
+        if (c == '/' || c == '\\' || c < 32)
+            name += '_';
+        else if (c < 0x80)
+            name += static_cast<char>(c);
+        else
+            name += {static_cast<char>(0xC0 | c >> 6), static_cast<char>(0x80 | (c & 0x3F))};
+    }
+    const std::string file = std::string(GameName) + " - " + name + " - " + std::to_string(record.Score) + ".rpl";
+    const bool offered = SysOfferDownload(ReplayPathFor(record), file, "application/octet-stream");
+    LogLine(std::string("\tReplay ") + (offered ? "offered as a download: " : "could not be downloaded: ") + file);
 }
 
 // Watches the run whose details show; the title comes back with its chart as it was.
@@ -441,6 +464,9 @@ int TitleScreenFrame(TitleState& state)
     state.watchHeld = padWatch;
     if (watch && ScoreTableShown != nullptr && HasReplay(*ScoreTableShown) && panelAway)
         WatchShownRun(state);
+    const bool download = InKeyHit(DownloadReplayKey) > 0;
+    if (download && ScoreTableShown != nullptr && HasReplay(*ScoreTableShown) && panelAway && SysOffersDownloads())
+        DownloadShownRun();
 
     if (chartChosen && SettingsPanelOffset < -250) {
         UseScoreChart(ScoreChartInUse() == DailyScoreChart ? MainScoreChart : DailyScoreChart);

@@ -1,8 +1,11 @@
 // browser_check.mjs -- the web version in a real browser: Debian's headless Chromium, driven over
 // DevTools by puppeteer-core, loads the page, plays a run with held keys, names it, reloads the page
 // and finds the record kept in the browser; once drawing in software (no WebGL in the browser) and once
-// on WebGL (SwiftShader), where a second tab must say that it plays without saving.
-// Usage: node browser_check.mjs SITE_FOLDER [software] [webgl]   (both slots by default)
+// on WebGL (SwiftShader), where a second tab must say that it plays without saving. Each takes a
+// screenshot that arrives as a download, the software one downloads the run's replay and goes full
+// screen from the page's button. A third session plays with a pad alone (a standard gamepad the page
+// is given), from the title through the run to a name typed on the letter grid.
+// Usage: node browser_check.mjs SITE_FOLDER [software] [webgl] [pad]   (all three by default)
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
@@ -14,8 +17,12 @@ import puppeteer from 'puppeteer-core';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const site = path.resolve(process.argv[2] || path.join(here, '../../build-web/site'));
-const slots = process.argv.slice(3).length ? process.argv.slice(3) : ['software', 'webgl'];
+const sessions = process.argv.slice(3).length ? process.argv.slice(3) : ['software', 'webgl', 'pad'];
+const slots = sessions.filter(s => s !== 'pad');
+// The page keeps the home folder in IndexedDB: the player's folder, the settings and the log.
 const player = '/home/web_user/.local/share/vodod-pilko';
+const settingsFile = '/home/web_user/.config/vodod-pilko/Setup.ini';
+const logFile = '/home/web_user/.local/state/vodod-pilko/Debug.txt';
 const sleep = ms => new Promise(resolve => setTimeout(resolve, ms));
 
 // Our own server on a free port of this machine; resolves to its address.
@@ -44,16 +51,20 @@ function launch(slot, profile) {
                            defaultViewport: {width: 1280, height: 860}, protocolTimeout: 120000});
 }
 
-// A file of the player's folder as the page's game sees it, or null.
-function readPlayerFile(page, name) {
+// A file as the page's game sees it, or null.
+function readGameFile(page, file) {
   return page.evaluate(file => {
     try { return Module.FS.readFile(file, {encoding: 'utf8'}); } catch (e) { return null; }
-  }, player + '/' + name);
+  }, file);
+}
+
+function readPlayerFile(page, name) {
+  return readGameFile(page, player + '/' + name);
 }
 
 async function waitForLog(page, line, seconds) {
   for (let i = 0; i < seconds * 4; i++) {
-    const log = await readPlayerFile(page, 'Debug.txt').catch(() => null);
+    const log = await readGameFile(page, logFile).catch(() => null);
     if (log && log.split(/\r?\n/).includes(line)) return log;
     await sleep(250);
   }
@@ -86,6 +97,31 @@ async function nameTheRun(page, name) {
   assert.fail('the run was never recorded in scores.dat');
 }
 
+// Downloads of the page land in a folder of ours; resolves to the first file whose name passes.
+async function downloadsTo(page) {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'vp-web-downloads-'));
+  const cdp = await page.createCDPSession();
+  await cdp.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: folder});
+  return folder;
+}
+
+async function waitForDownload(folder, wanted, seconds) {
+  for (let i = 0; i < seconds * 4; i++) {
+    const done = fs.readdirSync(folder).filter(f => wanted(f) && !f.endsWith('.crdownload'));
+    if (done.length) return path.join(folder, done[0]);
+    await sleep(250);
+  }
+  assert.fail(`no download came in ${seconds} s (the folder holds: ${fs.readdirSync(folder).join(', ')})`);
+}
+
+async function checkScreenshotDownload(page, folder) {
+  await hold(page, 'F11', 150);
+  const file = await waitForDownload(folder, f => f.endsWith('.png'), 30);
+  const bytes = fs.readFileSync(file);
+  assert.deepEqual([...bytes.subarray(0, 8)], [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a], 'a PNG file');
+  assert.ok(bytes.length > 10000, 'the screenshot holds a picture, not an empty frame');
+}
+
 for (const slot of slots) {
   test(`a run is played, named and kept across a reload (${slot})`, {timeout: 300000}, async () => {
     const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'vp-web-profile-'));
@@ -108,7 +144,7 @@ for (const slot of slots) {
           const text = Module.FS.readFile(file, {encoding: 'utf8'});
           Module.FS.writeFile(file, text.replace(/^GFX Engine *=.*$/m, 'GFX Engine = DX7'));
           Module.vpFlushFiles();
-        }, player + '/Setup.ini');
+        }, settingsFile);
         await sleep(1500);
         await page.reload({waitUntil: 'load'});
         log = await waitForLog(page, 'Finished Loading', 90);
@@ -146,6 +182,37 @@ for (const slot of slots) {
       await sleep(2000);
       await page.screenshot({path: path.join(site, '..', `browser-${slot}-chart.png`)});
 
+      // F11 takes a screenshot, which the browser downloads; in software the chart's details card
+      // offers the shown run's replay as a download too, and the same bytes arrive.
+      const downloads = await downloadsTo(page);
+      await page.click('#canvas');
+      await checkScreenshotDownload(page, downloads);
+      if (slot === 'software') {
+        // The pointer over the ranked list's first row shows that run's details.
+        const box = await (await page.$('#canvas')).boundingBox();
+        await page.mouse.move(box.x + box.width * 0.87, box.y + box.height * 0.56);
+        await sleep(500);
+        await page.screenshot({path: path.join(site, '..', 'browser-software-details.png')});
+        await hold(page, 's', 150);
+        const replay = await waitForDownload(downloads, f => f.endsWith('.rpl'), 30);
+        assert.match(path.basename(replay), new RegExp(`^Vodod Pilko - ${name} - \\d+\\.rpl$`));
+        const kept = await page.evaluate(file => Array.from(Module.FS.readFile(file)),
+                                         player + '/252/replays/' + replays[0]);
+        assert.deepEqual([...fs.readFileSync(replay)], kept, 'the downloaded replay is the kept one');
+
+        // The page's button takes the game full screen, and the canvas fills the screen's height.
+        await page.click('#fullscreen');
+        await page.waitForFunction(() => document.fullscreenElement !== null, {timeout: 10000});
+        await sleep(500);
+        const fills = await page.evaluate(() => {
+          const box = document.getElementById('canvas').getBoundingClientRect();
+          return Math.abs(box.height - window.innerHeight) <= 2 || Math.abs(box.width - window.innerWidth) <= 2;
+        });
+        assert.ok(fills, 'the canvas fills the full screen on one side');
+        await page.evaluate(() => document.exitFullscreen());
+      }
+      fs.rmSync(downloads, {recursive: true, force: true});
+
       if (slot === 'webgl') {
         // A second tab of the game says so and plays without saving.
         const second = await browser.newPage();
@@ -159,6 +226,73 @@ for (const slot of slots) {
       // What the page showed when it failed, for whoever reads the failure.
       const pages = await browser.pages();
       if (pages.length) await pages[pages.length - 1].screenshot({path: path.join(site, '..', `browser-${slot}-failed.png`)}).catch(() => {});
+      throw error;
+    } finally {
+      await browser.close();
+      server.kill();
+      fs.rmSync(profile, {recursive: true, force: true});
+    }
+  });
+}
+
+// A standard gamepad as the browser's Gamepad API shows it, there before the page loads; the test
+// presses its buttons by number (0 A, 1 B, 9 Start, 14 and 15 the d-pad's left and right).
+function givePad() {
+  const pad = {id: 'Test Pad (STANDARD GAMEPAD)', index: 0, connected: true, mapping: 'standard', timestamp: 1,
+               axes: [0, 0, 0, 0], buttons: []};
+  for (let b = 0; b < 17; b++) pad.buttons.push({pressed: false, touched: false, value: 0});
+  window.vpTestPad = pad;
+  window.vpTestPress = (button, down) => {
+    pad.buttons[button] = {pressed: down, touched: down, value: down ? 1 : 0};
+    pad.timestamp += 1;
+  };
+  navigator.getGamepads = () => [pad, null, null, null];
+}
+
+async function press(page, button, ms = 120) {
+  await page.evaluate(b => window.vpTestPress(b, true), button);
+  await sleep(ms);
+  await page.evaluate(b => window.vpTestPress(b, false), button);
+  await sleep(120);
+}
+
+if (sessions.includes('pad')) {
+  test('a pad alone starts a run, plays it and types its name on the letter grid', {timeout: 300000}, async () => {
+    const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'vp-web-profile-'));
+    const {server, url} = await startServer();
+    const browser = await launch('webgl', profile);
+    try {
+      const page = await browser.newPage();
+      const problems = [];
+      page.on('pageerror', error => problems.push(String(error)));
+      await page.evaluateOnNewDocument(givePad);
+      await page.goto(url, {waitUntil: 'load'});
+      await waitForLog(page, 'Finished Loading', 90);
+      await sleep(3000);
+      await press(page, 9, 200);                 // Start begins a run
+      await sleep(1000);
+      await page.evaluate(() => window.vpTestPress(14, true));   // the d-pad walks off the tower
+      await sleep(20000);
+      await page.evaluate(() => window.vpTestPress(14, false));
+      // The name entry opens with the letter grid on A: erase the name shown, type A, B, C, confirm.
+      let scores = null;
+      for (let attempt = 1; attempt <= 6 && !(scores && hasRecord(scores, 'ABC')); attempt++) {
+        await sleep(5000);
+        for (let i = 0; i < 16; i++) await press(page, 1, 80);   // B deletes
+        for (let i = 0; i < 3; i++) {
+          if (i > 0) await press(page, 15, 80);                    // the next letter to the right
+          await press(page, 0, 80);                                // A adds it
+        }
+        await page.screenshot({path: path.join(site, '..', 'browser-pad-grid.png')});
+        await press(page, 9, 150);                                 // Start confirms
+        await sleep(1000);
+        scores = await readPlayerFile(page, '252/scores.dat');
+      }
+      assert.ok(scores && hasRecord(scores, 'ABC'), 'the run was recorded under the name typed with the pad');
+      assert.deepEqual(problems, []);
+    } catch (error) {
+      const pages = await browser.pages();
+      if (pages.length) await pages[pages.length - 1].screenshot({path: path.join(site, '..', 'browser-pad-failed.png')}).catch(() => {});
       throw error;
     } finally {
       await browser.close();

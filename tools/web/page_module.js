@@ -1,16 +1,19 @@
 // page_module.js -- the game module's side of the page (linked in with --pre-js): where the data tree
-// and the player's folder live, the player's folder kept in IndexedDB, and sound resumed at the first
+// and the player's files live, those files kept in IndexedDB, downloads, and sound resumed at the first
 // key or click. The page (site/index.html, site/page.js) sets Module.vpPlaysWithoutSaving when another
 // tab has the game open.
-var VpPlayerFolder = '/home/web_user/.local/share/vodod-pilko';
+
+// The whole home folder is kept in IndexedDB: the player's folder (~/.local/share/vodod-pilko), the
+// settings (~/.config/vodod-pilko) and the log (~/.local/state/vodod-pilko).
+var VpHome = '/home/web_user';
 
 Module.preRun = Module.preRun || [];
 Module.preRun.push(function () {
   ENV.VODOD_PILKO_DATA = '/game/Files';   // the data tree the page's data package unpacks
   if (Module.vpDroppedReplay) FS.writeFile('/tmp/dropped.rpl', Module.vpDroppedReplay);
-  FS.mkdirTree(VpPlayerFolder);
-  FS.mount(IDBFS, {}, VpPlayerFolder);
-  // The saved files come back from IndexedDB before the game starts.
+  FS.mkdirTree(VpHome);
+  FS.mount(IDBFS, {}, VpHome);
+  // The saved files come back from IndexedDB before the game starts; the game makes its folders.
   addRunDependency('vp-player-folder');
   FS.syncfs(true, function (error) {
     if (error) console.warn('The saved files could not be read back: ' + error);
@@ -18,7 +21,7 @@ Module.preRun.push(function () {
   });
 });
 
-// Copies the player's folder to IndexedDB; a call while a copy runs asks for one more after it.
+// Copies the home folder to IndexedDB; a call while a copy runs asks for one more after it.
 var VpFlushRunning = false, VpFlushAgain = false;
 Module.vpFlushFiles = function () {
   if (Module.vpPlaysWithoutSaving) return;
@@ -50,4 +53,27 @@ Module.vpResumeSound = function () {
   if (Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state === 'suspended') {
     Module.SDL2.audioContext.resume();
   }
+};
+
+// Hands a file of the game's file system to the browser as a download under that name (a screenshot,
+// a replay). Under Node there is no page to download to.
+Module.vpOfferDownload = function (path, name, type) {
+  if (typeof document === 'undefined') return false;
+  var bytes;
+  try {
+    bytes = FS.readFile(path);
+  } catch (error) {
+    console.warn('No file to download at ' + path);
+    return false;
+  }
+  var url = URL.createObjectURL(new Blob([bytes], {type: type}));
+  var link = document.createElement('a');
+  link.href = url;
+  link.download = name;
+  link.hidden = true;
+  document.body.appendChild(link);
+  link.click();
+  link.remove();
+  setTimeout(function () { URL.revokeObjectURL(url); }, 60000);
+  return true;
 };
