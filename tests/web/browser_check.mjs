@@ -1,7 +1,8 @@
 // browser_check.mjs -- the web version in a real browser: Debian's headless Chromium, driven over
 // DevTools by puppeteer-core, loads the page, plays a run with held keys, names it, reloads the page
 // and finds the record kept in the browser; once drawing in software (no WebGL in the browser) and once
-// on WebGL (SwiftShader), where a second tab must say that it plays without saving. Each takes a
+// on WebGL (SwiftShader), where a second tab must say that it plays without saving, the run's replay
+// dropped on the page is watched, and quitting ends on the page's offer to play again. Each takes a
 // screenshot that arrives as a download, the software one downloads the run's replay and goes full
 // screen from the page's button. A third session plays with a pad alone (a standard gamepad the page
 // is given), from the title through the run to a name typed on the letter grid.
@@ -220,6 +221,32 @@ for (const slot of slots) {
         await second.waitForFunction(() => !document.getElementById('elsewhere').hidden, {timeout: 20000});
         assert.equal(await second.evaluate(() => Module.vpPlaysWithoutSaving), true);
         await second.close();
+
+        // The run's replay dropped on the page is watched; then Escape ends it, Escape on the title
+        // says goodbye, a key leaves the thank-you window and the page offers to play again.
+        const bytes = await page.evaluate(file => Array.from(Module.FS.readFile(file)),
+                                          player + '/252/replays/' + replays[0]);
+        await page.evaluate(bytes => {
+          const transfer = new DataTransfer();
+          transfer.items.add(new File([new Uint8Array(bytes)], 'dropped.rpl'));
+          document.getElementById('stage').dispatchEvent(new DragEvent('drop', {dataTransfer: transfer, bubbles: true,
+                                                                               cancelable: true}));
+        }, bytes);
+        await page.waitForNavigation({waitUntil: 'load', timeout: 30000});
+        await waitForLog(page, 'Finished Loading', 90);
+        for (let i = 0; i < 120; i++) {
+          const text = await readGameFile(page, logFile);
+          if (text && text.includes('Watching the replay of ' + name)) break;
+          assert.ok(i < 119, 'the dropped replay was watched');
+          await sleep(250);
+        }
+        await page.click('#canvas');
+        for (let attempt = 0; attempt < 8; attempt++) {
+          if (!(await page.evaluate(() => document.getElementById('farewell').hidden))) break;
+          await hold(page, attempt < 4 ? 'Escape' : ' ', 200);
+          await sleep(1500);
+        }
+        await page.waitForFunction(() => !document.getElementById('farewell').hidden, {timeout: 20000});
       }
       assert.deepEqual(problems, []);
     } catch (error) {
