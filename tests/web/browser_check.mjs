@@ -123,15 +123,32 @@ async function checkScreenshotDownload(page, folder) {
   assert.ok(bytes.length > 10000, 'the screenshot holds a picture, not an empty frame');
 }
 
+// One session: a browser of its own on a server of its own, and a page that must raise no error. When
+// the session fails, what the page showed is kept as browser-NAME-failed.png for whoever reads it.
+async function inBrowser(slot, name, session) {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'vp-web-profile-'));
+  const {server, url} = await startServer();
+  const browser = await launch(slot, profile);
+  try {
+    const page = await browser.newPage();
+    const problems = [];
+    page.on('pageerror', error => problems.push(String(error)));
+    await session({browser, page, url});
+    assert.deepEqual(problems, []);
+  } catch (error) {
+    const pages = await browser.pages();
+    if (pages.length) await pages[pages.length - 1].screenshot({path: path.join(site, '..', `browser-${name}-failed.png`)}).catch(() => {});
+    throw error;
+  } finally {
+    await browser.close();
+    server.kill();
+    fs.rmSync(profile, {recursive: true, force: true});
+  }
+}
+
 for (const slot of slots) {
-  test(`a run is played, named and kept across a reload (${slot})`, {timeout: 300000}, async () => {
-    const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'vp-web-profile-'));
-    const {server, url} = await startServer();
-    const browser = await launch(slot, profile);
-    try {
-      const page = await browser.newPage();
-      const problems = [];
-      page.on('pageerror', error => problems.push(String(error)));
+  test(`a run is played, named and kept across a reload (${slot})`, {timeout: 300000}, () =>
+    inBrowser(slot, slot, async ({browser, page, url}) => {
       await page.goto(url, {waitUntil: 'load'});
       let log = await waitForLog(page, 'Finished Loading', 90);
       if (slot === 'webgl') {
@@ -248,18 +265,7 @@ for (const slot of slots) {
         }
         await page.waitForFunction(() => !document.getElementById('farewell').hidden, {timeout: 20000});
       }
-      assert.deepEqual(problems, []);
-    } catch (error) {
-      // What the page showed when it failed, for whoever reads the failure.
-      const pages = await browser.pages();
-      if (pages.length) await pages[pages.length - 1].screenshot({path: path.join(site, '..', `browser-${slot}-failed.png`)}).catch(() => {});
-      throw error;
-    } finally {
-      await browser.close();
-      server.kill();
-      fs.rmSync(profile, {recursive: true, force: true});
-    }
-  });
+    }));
 }
 
 // A standard gamepad as the browser's Gamepad API shows it, there before the page loads; the test
@@ -284,14 +290,8 @@ async function press(page, button, ms = 120) {
 }
 
 if (sessions.includes('pad')) {
-  test('a pad alone starts a run, plays it and types its name on the letter grid', {timeout: 300000}, async () => {
-    const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'vp-web-profile-'));
-    const {server, url} = await startServer();
-    const browser = await launch('webgl', profile);
-    try {
-      const page = await browser.newPage();
-      const problems = [];
-      page.on('pageerror', error => problems.push(String(error)));
+  test('a pad alone starts a run, plays it and types its name on the letter grid', {timeout: 300000}, () =>
+    inBrowser('webgl', 'pad', async ({page, url}) => {
       await page.evaluateOnNewDocument(givePad);
       await page.goto(url, {waitUntil: 'load'});
       await waitForLog(page, 'Finished Loading', 90);
@@ -316,15 +316,5 @@ if (sessions.includes('pad')) {
         scores = await readPlayerFile(page, '252/scores.dat');
       }
       assert.ok(scores && hasRecord(scores, 'ABC'), 'the run was recorded under the name typed with the pad');
-      assert.deepEqual(problems, []);
-    } catch (error) {
-      const pages = await browser.pages();
-      if (pages.length) await pages[pages.length - 1].screenshot({path: path.join(site, '..', 'browser-pad-failed.png')}).catch(() => {});
-      throw error;
-    } finally {
-      await browser.close();
-      server.kill();
-      fs.rmSync(profile, {recursive: true, force: true});
-    }
-  });
+    }));
 }
