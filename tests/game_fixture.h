@@ -29,10 +29,10 @@ constexpr Pixel Solid = 0xFFC0C0C0;
 
 // A 1280 x 960 software display with one virtual unit per pixel, as the game runs on a 4:3 screen.
 // A smaller display keeps the same virtual area and only draws fewer pixels.
-inline void OpenGameDisplay(int width = 1280, int height = 960)
+inline void OpenGameDisplay(int width = 1280, int height = 960, int virtualWidth = 1280, int virtualHeight = 960)
 {
     UseHeadlessPlatform();
-    ASSERT_TRUE(OpenTestDisplay(width, height, 1280, 960));
+    ASSERT_TRUE(OpenTestDisplay(width, height, virtualWidth, virtualHeight));
     GfxAutoMidHandle(true);
     DrawLimits[1] = 1000;   // what the engine test leaves on any machine
     DrawLimits[3] = 250;

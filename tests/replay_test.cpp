@@ -64,11 +64,7 @@ protected:
     void SetUp() override
     {
         MakeGameTree("replay");
-        OpenGameDisplay(320, 240);
-        HeroImage = GfxLoadAnimImage("pilko.png", 128, 128, 0, 64, ImageMasked | ImageFiltered);
-        RockImage = GfxLoadImage("arock.png", ImageMasked | ImageFiltered);
-        ASSERT_NE(HeroImage, 0);
-        ASSERT_NE(RockImage, 0);
+        OpenDisplay(320, 240, 1280, 960);
         EngineSettings[SettingMusicVolume] = 0;
         OverlayOn = 0;
         MusicChannel = 0;
@@ -92,6 +88,16 @@ protected:
         EngineSettings[SettingGameSpeed] = 0;
         PassSpeed = 100;
         VidClose();
+    }
+
+    // A display with the hero's and the rock's pictures, which the rocks' hit test reads.
+    void OpenDisplay(int width, int height, int virtualWidth, int virtualHeight)
+    {
+        OpenGameDisplay(width, height, virtualWidth, virtualHeight);
+        HeroImage = GfxLoadAnimImage("pilko.png", 128, 128, 0, 64, ImageMasked | ImageFiltered);
+        RockImage = GfxLoadImage("arock.png", ImageMasked | ImageFiltered);
+        ASSERT_NE(HeroImage, 0);
+        ASSERT_NE(RockImage, 0);
     }
 
     // Holds Escape for this frame; the pause menu then continues (or quits) a moment later.
@@ -608,9 +614,10 @@ TEST_F(Replay, ADaysTowerComesFromItsDateAlone)
 }
 
 // Two runs of one day: the first with pauses, the settings panel, the music reseeding the source and
-// its own clock; the second, at another clock, fed the first one's controls frame by frame with
-// nothing around it. They are the same run, both go to the daily chart under their day, and the
-// replay keeps the date, holds no random events and plays back to the same run.
+// its own clock; the second, at another clock and in a wide window (a shorter drawing area, where the
+// camera and the stars move otherwise), fed the first one's controls frame by frame with nothing around
+// it. They are the same run, both go to the daily chart under their day, and the replay keeps the date,
+// holds no random events and plays back to the same run.
 TEST_F(Replay, ADaysRunsWithTheSameControlsAreTheSameRun)
 {
     dailyDate = 20260314;
@@ -630,6 +637,8 @@ TEST_F(Replay, ADaysRunsWithTheSameControlsAreTheSameRun)
     for (const ReplayEvent& event : firstReplay.events) EXPECT_NE(event.kind, ReplayRandom);
     SysDeleteFile(ReplayPathFor(first));   // the second run may end in the same second
 
+    VidClose();
+    OpenDisplay(384, 216, 1600, 900);
     HeadlessSetClock(9000000);
     FrameStartTime = 9000000;
     SysSeedRandom(4242);

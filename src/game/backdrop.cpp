@@ -19,10 +19,24 @@ std::vector<rs> StarList;
 std::list<ck> RockList;
 int EffectsRingPosition = 20;
 
+namespace {
+
+bool FixedCourse = false;      // a daily run: see SetFixedCourse
+uint64_t StarSource = 0;       // the daily run's stars' own random source
+
+}  // namespace
+
 void ResetBackdrop()
 {
     StarList.clear();
     RockList.clear();
+    FixedCourse = false;
+}
+
+void SetFixedCourse(bool fixed, uint64_t starSource)
+{
+    FixedCourse = fixed;
+    StarSource = starSource;
 }
 
 namespace {
@@ -33,6 +47,29 @@ constexpr int EffectsRingFirst = 20;
 constexpr int EffectsRingEnd = 256;    // one past the last ring entry
 constexpr int RockHalfSize = 128;      // the rock picture is 256 pixels square
 constexpr float RockHitScale = 0.9f;
+constexpr int CourseAreaHeight = 960;  // a daily rock starts and ends as far from the hero as in the 4:3 area
+
+// While it lives, a daily run's stars draw from their own source and leave the run's alone.
+class StarDraws {
+public:
+    StarDraws()
+    {
+        if (!FixedCourse) return;
+        runSource_ = SysRandomState();
+        SysSetRandomState(StarSource);
+    }
+    ~StarDraws()
+    {
+        if (!FixedCourse) return;
+        StarSource = SysRandomState();
+        SysSetRandomState(runSource_);
+    }
+    StarDraws(const StarDraws&) = delete;
+    StarDraws& operator=(const StarDraws&) = delete;
+
+private:
+    uint64_t runSource_ = 0;
+};
 
 bool HeroOffTower() { return Run.column < -10 || Run.column > 265; }
 
@@ -65,6 +102,7 @@ void WrapStar(rs& star)
 
 void CreateStars()
 {
+    StarDraws draws;
     int w = VirtualWidth, h = VirtualHeight;
     for (int i = 0; i < StarCount; i++) {
         rs star;
@@ -88,6 +126,7 @@ void DriftStar(rs& star, float dx, float dy)
 
 void ScatterStars()
 {
+    StarDraws draws;
     for (rs& star : StarList)
         for (int i = 0; i < ScatterSteps; i++) DriftStar(star, 0, 0);
 }
@@ -104,6 +143,7 @@ void DrawBackdropGradient()
 
 void UpdateStars()
 {
+    StarDraws draws;
     // When the camera rises the stars sink by a third of its movement.
     float dx = (Run.previousCameraX - Run.cameraX) / 3;
     float dy = (Run.previousCameraY - Run.cameraY) / 3;
@@ -133,7 +173,7 @@ void SpawnRock()
     rock.x = base + SysRandInt(-200, 200);
     if (SysRandInt(0, 5) < 3) rock.x = base + SysRandInt(-800, 800);
     if (SysRandInt(0, 8) < 3) rock.x = base + SysRandInt(-2400, 2400);
-    rock.y = 64 * Run.row + Run.offsetY - 2 * VirtualHeight;
+    rock.y = 64 * Run.row + Run.offsetY - 2 * (FixedCourse ? CourseAreaHeight : VirtualHeight);
     rock.rot = SysRandInt(1, 360);
     rock.rotgo = SysRandReal(-3.0f, 3.0f);
     rock.r = SysRandInt(20, 25) * 10;
@@ -148,8 +188,11 @@ bool UpdateRocks()
 {
     bool hit = false;
     int heroFrame = Run.animation / 3;
-    float heroX = 64 * Run.column + Run.offsetX + 32 - Run.cameraX;
-    float heroY = 64 * Run.row + Run.offsetY - Run.cameraY;
+    // The standard game tests a rock where it shows on screen; a daily run where it is in the tower, so
+    // that the camera (which follows the window's shape) cannot move the test.
+    const float viewX = FixedCourse ? 0.0f : Run.cameraX, viewY = FixedCourse ? 0.0f : Run.cameraY;
+    float heroX = 64 * Run.column + Run.offsetX + 32 - viewX;
+    float heroY = 64 * Run.row + Run.offsetY - viewY;
     for (auto it = RockList.begin(); it != RockList.end();) {
         ck& rock = *it;
         rock.rot = rock.rot + rock.rotgo;
@@ -158,13 +201,15 @@ bool UpdateRocks()
         DrawRock(rock);
 
         // The rock hits with 90 % of its drawn size; the hero is tested unmirrored.
-        if (GfxImagesCollide(RockImage, int(rock.x - Run.cameraX), int(rock.y - Run.cameraY), 0, rock.rot,
+        if (GfxImagesCollide(RockImage, int(rock.x - viewX), int(rock.y - viewY), 0, rock.rot,
                              RockHitScale, RockHitScale, HeroImage, int(heroX), int(heroY), heroFrame, 0, 1, 1)) {
             hit = true;
             PlaySoundEffect(SoundRockHit, 1, 1, 0);
         }
 
-        if (rock.y - RockHalfSize - Run.cameraY > 2 * VirtualHeight)
+        const bool gone = FixedCourse ? rock.y - RockHalfSize - heroY > 2 * CourseAreaHeight
+                                      : rock.y - RockHalfSize - Run.cameraY > 2 * VirtualHeight;
+        if (gone)
             it = RockList.erase(it);
         else
             ++it;

@@ -1,6 +1,7 @@
 // backdrop.h -- the gradient, drifting stars, falling rocks, the hero's picture, the run's fonts and the
 // sound effects ring
 #pragma once
+#include <cstdint>
 #include <list>
 #include <vector>
 
@@ -21,6 +22,12 @@ extern std::list<ck> RockList;      // newest first
 extern int EffectsRingPosition;
 
 void ResetBackdrop();   // no stars and no rocks
+
+// A daily run's course must not depend on the window's shape, or two players of one day would not
+// climb the same run: its rocks start at one height above the hero and are tested where they are in
+// the tower, not on screen, and its stars (which wrap more often in a shorter area) draw from a source
+// of their own, started from starSource. The standard game keeps the window's shape in both.
+void SetFixedCourse(bool fixed, uint64_t starSource);
 
 void CreateStars();
 void ScatterStars();

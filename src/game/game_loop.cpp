@@ -23,6 +23,7 @@
 #include "scores/score_file.h"
 #include "scores/score_table.h"
 #include "scores/timestamp.h"
+#include "util/daily_date.h"
 #include "util/settings.h"
 #include "util/volume.h"
 
@@ -302,6 +303,8 @@ void RecordRun(int endCode)
 void StartRun()
 {
     ReplayRunStarting();
+    const int date = ReplayRunDate();
+    SetFixedCourse(date != 0, ~DailyRandomStart(date));
     RunScore = 0;
     RunBadges = 0;
     for (int i = 1; i < RunBestCount; i++) RunBest[i] = 0;

@@ -247,6 +247,11 @@ bool PlaybackActive()
     return Playing;
 }
 
+int ReplayRunDate()
+{
+    return Playing ? Playback.date : RecordedRun.date;
+}
+
 int PlaybackFrame()
 {
     return FramesPlayed;

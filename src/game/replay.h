@@ -40,6 +40,7 @@ void KeepReplayOf(const Scores& record, int endCode);
 void StartPlayback(const ReplayRecord& replay);   // the next run plays this replay instead of the controls
 void StopPlayback();                      // gives the display its own drawing area back
 bool PlaybackActive();
+int ReplayRunDate();                      // the day (YYYYMMDD) of the daily run played or watched; 0 for the standard game
 int PlaybackFrame();                      // frames played so far
 bool PlaybackFinished();                  // every recorded frame has been played
 const ReplayRecord& PlaybackReplay();
