@@ -50,24 +50,44 @@ cmake -S . -B build-fuzz "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DC
   -DCMAKE_CXX_COMPILER=clang++ -DVP_FUZZ=ON -DBUILD_TESTING=OFF "${launcher[@]}" >/dev/null
 cmake --build build-fuzz -j"$jobs" --target fuzz_targets
 mkdir -p build-fuzz/findings
-# Every target in tests/fuzz/, so that a new reader's target cannot be left out of the run.
+# One target: new inputs go to a scratch copy (the corpus in the tree keeps only seeds and regression
+# cases), and no single allocation may pass 1 GB (a few hostile bytes must not be able to ask for more).
+fuzz_one() {
+  local target="$1" work status=0
+  work="$(mktemp -d "/tmp/vp-fuzz-corpus-$target.XXXX")"
+  build-fuzz/fuzz_"$target" -max_total_time="$fuzz_seconds" -timeout=25 -rss_limit_mb=2048 -malloc_limit_mb=1024 \
+    -dict="$root/tests/fuzz/dict/$target.dict" -artifact_prefix="$root/build-fuzz/findings/$target-" -print_final_stats=1 \
+    "$work" "$root/tests/fuzz/corpus/$target" >"build-fuzz/findings/$target.log" 2>&1 || status=$?
+  rm -rf "$work"
+  return "$status"
+}
+# Every target in tests/fuzz/, so that a new reader's target cannot be left out of the run; as many side
+# by side as there are processors, each for its whole time.
+targets=()
 for source in tests/fuzz/fuzz_*.cpp; do
   target="$(basename "$source" .cpp)"
   target="${target#fuzz_}"
   [ "$target" = support ] && continue   # the targets' shared code
-  # New inputs go to a scratch copy: the corpus in the tree keeps only seeds and regression cases.
-  work="$(mktemp -d "/tmp/vp-fuzz-corpus-$target.XXXX")"
-  log="build-fuzz/findings/$target.log"
-  # No single allocation may pass 1 GB: a few hostile bytes must not be able to ask for more.
-  if ! build-fuzz/fuzz_"$target" -max_total_time="$fuzz_seconds" -timeout=25 -rss_limit_mb=2048 -malloc_limit_mb=1024 \
-      -dict="$root/tests/fuzz/dict/$target.dict" -artifact_prefix="$root/build-fuzz/findings/$target-" -print_final_stats=1 \
-      "$work" "$root/tests/fuzz/corpus/$target" >"$log" 2>&1; then
-    tail -n 60 "$log"
-    rm -rf "$work"
-    echo "fuzz target $target found a fault: the input is in build-fuzz/findings/"
-    exit 1
-  fi
-  rm -rf "$work"
-  echo "fuzz_$target: $(grep -E '^#[0-9]+.*(DONE|pulse)' "$log" | tail -n 1 | sed -E 's/^#([0-9]+)[^c]*(cov: [0-9]+).*(exec\/s: [0-9]+).*/\1 runs, \2, \3/')"
+  targets+=("$target")
 done
+failed=()
+for ((first = 0; first < ${#targets[@]}; first += jobs)); do
+  batch=("${targets[@]:first:jobs}")
+  pids=()
+  for target in "${batch[@]}"; do
+    fuzz_one "$target" &
+    pids+=($!)
+  done
+  for i in "${!batch[@]}"; do
+    wait "${pids[$i]}" || failed+=("${batch[$i]}")
+  done
+done
+for target in "${targets[@]}"; do
+  echo "fuzz_$target: $(grep -E '^#[0-9]+.*(DONE|pulse)' "build-fuzz/findings/$target.log" | tail -n 1 | sed -E 's/^#([0-9]+)[^c]*(cov: [0-9]+).*(exec\/s: [0-9]+).*/\1 runs, \2, \3/')"
+done
+for target in "${failed[@]}"; do
+  tail -n 60 "build-fuzz/findings/$target.log"
+  echo "fuzz target $target found a fault: the input is in build-fuzz/findings/"
+done
+[ ${#failed[@]} -eq 0 ] || exit 1
 echo "fuzzing: $((SECONDS - started)) s"
