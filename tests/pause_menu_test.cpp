@@ -1,4 +1,5 @@
 // pause_menu_test.cpp -- the pause menu frame by frame: latch, moves, choices, the swarm, the random source
+#include <filesystem>
 #include <functional>
 #include <initializer_list>
 
@@ -14,6 +15,7 @@ using namespace game_fixture;
 namespace {
 
 constexpr int KeyK = 75;
+const std::string StartFolder = std::filesystem::current_path().string();
 
 class PauseMenuTest : public ::testing::Test {
 protected:
@@ -21,6 +23,10 @@ protected:
 
     void SetUp() override
     {
+        // A settings panel closed over the menu saves Setup.ini: into a scratch data folder, not the build's.
+        const std::string dataFolder = MakeScratchDir("pause_menu") + "/Files/252";
+        std::filesystem::create_directories(dataFolder);
+        SysChangeDir(dataFolder);
         OpenGameDisplay(320, 240);
         OverlayOn = 0;
         PlayState = 2;
@@ -34,6 +40,7 @@ protected:
         TestReleaseAll();
         PlayState = 0;
         VidClose();
+        SysChangeDir(StartFolder);
     }
 
     // One menu frame with exactly these keys held.
