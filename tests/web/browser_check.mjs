@@ -269,24 +269,37 @@ for (const slot of slots) {
 }
 
 // A standard gamepad as the browser's Gamepad API shows it, there before the page loads; the test
-// presses its buttons by number (0 A, 1 B, 9 Start, 14 and 15 the d-pad's left and right).
+// presses its buttons by number (0 A, 1 B, 9 Start, 14 and 15 the d-pad's left and right). The game
+// reads a pad by polling it, at least once a frame, so the page counts the polls: a press lasts until
+// the game has polled it several times, and a press shorter than a slow frame is never lost.
 function givePad() {
   const pad = {id: 'Test Pad (STANDARD GAMEPAD)', index: 0, connected: true, mapping: 'standard', timestamp: 1,
                axes: [0, 0, 0, 0], buttons: []};
   for (let b = 0; b < 17; b++) pad.buttons.push({pressed: false, touched: false, value: 0});
-  window.vpTestPad = pad;
+  window.vpTestPolls = 0;
   window.vpTestPress = (button, down) => {
     pad.buttons[button] = {pressed: down, touched: down, value: down ? 1 : 0};
     pad.timestamp += 1;
+    return window.vpTestPolls;
   };
-  navigator.getGamepads = () => [pad, null, null, null];
+  navigator.getGamepads = () => { window.vpTestPolls++; return [pad, null, null, null]; };
+}
+
+// Sets a button and waits at least ms and until the game has polled the pad a few more times. A frame
+// polls once, or a few times when it has events to read, so six polls span at least two frames: the
+// change is seen, yet a held direction stays far from the grid's auto-repeat.
+async function setButton(page, button, down, ms) {
+  const polls = await page.evaluate((b, d) => window.vpTestPress(b, d), button, down);
+  await sleep(ms);
+  for (let i = 0; await page.evaluate(() => window.vpTestPolls) < polls + 6; i++) {
+    assert.ok(i < 800, 'the game polls the pad');
+    await sleep(25);
+  }
 }
 
 async function press(page, button, ms = 120) {
-  await page.evaluate(b => window.vpTestPress(b, true), button);
-  await sleep(ms);
-  await page.evaluate(b => window.vpTestPress(b, false), button);
-  await sleep(120);
+  await setButton(page, button, true, ms);
+  await setButton(page, button, false, 120);
 }
 
 if (sessions.includes('pad')) {
@@ -302,8 +315,10 @@ if (sessions.includes('pad')) {
       await sleep(20000);
       await page.evaluate(() => window.vpTestPress(14, false));
       // The name entry opens with the letter grid on A: erase the name shown, type A, B, C, confirm.
+      // While the run may still be going, an attempt only jumps and pauses; once the entry has kept a
+      // run, that run must bear the name typed.
       let scores = null;
-      for (let attempt = 1; attempt <= 6 && !(scores && hasRecord(scores, 'ABC')); attempt++) {
+      for (let attempt = 1; attempt <= 6 && !scores; attempt++) {
         await sleep(5000);
         for (let i = 0; i < 16; i++) await press(page, 1, 80);   // B deletes
         for (let i = 0; i < 3; i++) {
@@ -315,6 +330,7 @@ if (sessions.includes('pad')) {
         await sleep(1000);
         scores = await readPlayerFile(page, '252/scores.dat');
       }
-      assert.ok(scores && hasRecord(scores, 'ABC'), 'the run was recorded under the name typed with the pad');
+      assert.ok(scores, 'a run was recorded after playing with the pad');
+      assert.ok(hasRecord(scores, 'ABC'), 'the run was recorded under the name typed with the pad, not as in:\n' + scores);
     }));
 }
