@@ -27,6 +27,7 @@
 #include "shell/common_assets.h"
 #include "shell/setup_file.h"
 #include "shell/title_screen.h"
+#include "util/daily_date.h"
 #include "util/settings.h"
 
 using namespace game_fixture;
@@ -36,6 +37,7 @@ namespace {
 // The raw buttons of a virtual game controller: SDL maps them one to one onto the standard layout.
 constexpr int RawA = 0, RawB = 1, RawX = 2, RawBack = 4, RawStart = 6;
 constexpr int RawUp = 11, RawDown = 12, RawLeft = 13, RawRight = 14;
+constexpr int RawLeftTrigger = 4, RawRightTrigger = 5;
 constexpr int KeyW = 87;
 constexpr int PressMs = 50, PressEveryMs = 100;   // each press held three frames, then let go as long
 
@@ -305,6 +307,35 @@ TEST_F(PadMenus, TitlePromptsFollowTheDeviceInUse)
         EXPECT_EQ(StartPromptText(), c.prompt);
         EXPECT_EQ(RunControlsText(), c.controls);
     }
+}
+
+// The daily chart's days step with the triggers, LT to the older day and RT back to today, and
+// neither starts a run.
+TEST_F(PadMenus, TriggersStepTheDailyChartsDays)
+{
+    int pad = Attach("Trigger Pad", true, 95);
+    for (int axis : {RawLeftTrigger, RawRightTrigger}) TestVirtualPadAxis(pad, axis, -32768);   // at rest
+    UseScoreChart(DailyScoreChart);
+    ScoreList.clear();
+    Scores record;
+    record.Level = 20000101;
+    record.Timestamp = 1000;
+    ScoreList.push_back(record);
+    Title.dailyChartDate = 0;
+    HeadlessSetClock(100);
+    FrameStartTime = 100;
+    for (int frame = 0; frame < 40; frame++) TitleScreenFrame(Title);
+    auto pull = [pad](int axis) {
+        TestVirtualPadAxis(pad, axis, 32767);
+        TitleScreenFrame(Title);
+        TestVirtualPadAxis(pad, axis, -32768);
+        TitleScreenFrame(Title);
+        return Title.dailyChartDate;
+    };
+    EXPECT_EQ(pull(RawLeftTrigger), 20000101);
+    EXPECT_EQ(pull(RawRightTrigger), DailyDateNumber(TodayDailyDate()));
+    EXPECT_EQ(ScoreList.size(), 1u);   // no run was played
+    UseScoreChart(MainScoreChart);
 }
 
 // Every prompt that names a control draws the pad's buttons as glyphs once the pad was used, and the

@@ -23,10 +23,12 @@
 #include "shell/startup.h"
 #include "shell/title_screen.h"
 #include "test_support.h"
+#include "util/daily_date.h"
 
 namespace {
 
 constexpr int KeyZ = 90;
+constexpr int SlideFramesForTest = 32;   // the panels have slid in
 
 // One second of 8-bit mono silence.
 void WriteSilentWav(const std::string& path)
@@ -316,6 +318,59 @@ TEST_F(TitleTest, TitleMusicPlaysOncePerVisit)
     ASSERT_EQ(runsStarted, 1);
     Frames(1);
     EXPECT_EQ(cues(), 2);
+}
+
+
+// The daily chart steps through the days that have runs, and today, by Page Down and Page Up or by
+// its heading's arrows; it stops at either end, and a run's Level that is no date is no day.
+TEST_F(TitleTest, DailyChartStepsThroughItsDays)
+{
+    UseScoreChart(DailyScoreChart);
+    ScoreList.clear();
+    Title.dailyChartDate = 0;
+    const int today = DailyDateNumber(TodayDailyDate());
+    for (int level : {20000102, 20000101, 20000101, 5}) {
+        Scores record;
+        record.Level = level;
+        record.Timestamp = 1000 + level % 1000;
+        ScoreList.push_back(record);
+    }
+    Frames(SlideFramesForTest);
+    ASSERT_EQ(Title.dailyChartDate, today);
+    auto key = [this](int code) {
+        TestKeyDown(code);
+        Frames(1);
+        TestKeyUp(code);
+        Frames(1);
+        return Title.dailyChartDate;
+    };
+    EXPECT_EQ(key(NewerDayKey), today);   // nothing newer
+    EXPECT_EQ(key(OlderDayKey), 20000102);
+    EXPECT_EQ(CurrentLevel, 20000102);
+    EXPECT_EQ(key(OlderDayKey), 20000101);
+    EXPECT_EQ(key(OlderDayKey), 20000101);   // the oldest day
+    EXPECT_EQ(key(NewerDayKey), 20000102);
+
+    // The heading's arrows, at its two ends over the table's right-hand panel; then the choice under
+    // the prompt that goes back to the main chart. The settings panel reads every frame's clicks
+    // first, so the title counts its own.
+    auto click = [this](float x, float y) {
+        TestMouseMove(x, y);
+        Frames(1);   // the pointer is over the target before the press, as a player's is
+        TestMouseButton(1, true);
+        Frames(1);
+        TestMouseButton(1, false);
+        Frames(1);
+        return Title.dailyChartDate;
+    };
+    const float headingMiddle = 960 - 432 - 19;
+    EXPECT_EQ(click(1280 - 328 + 10, headingMiddle), 20000101);
+    EXPECT_EQ(click(1280 - 8 - 10, headingMiddle), 20000102);
+    EXPECT_EQ(click(1280 - 8 - 10, headingMiddle), today);
+    click(1280 / 2 + 40, 960 * 0.75f + 70 + 13);
+    EXPECT_EQ(ScoreChartInUse(), MainScoreChart);
+    EXPECT_EQ(runsStarted, 0);
+    UseScoreChart(MainScoreChart);
 }
 
 }  // namespace

@@ -105,8 +105,10 @@ void TestMouseButton(int button, bool down)
             MouseStale[button] = false;
         return;
     }
-    if (down && !MouseHeld[button])
+    if (down && !MouseHeld[button]) {
         MouseHits[button]++;
+        MousePresses[button]++;
+    }
     MouseHeld[button] = down;
 }
 

@@ -19,6 +19,7 @@ int TypedCharHead, TypedCharCount;
 float MousePixelX, MousePixelY;
 bool MouseHeld[MouseButtonCount];
 int MouseHits[MouseButtonCount];
+int MousePresses[MouseButtonCount];
 bool PointerVisible = true;
 bool CloseRequest;
 bool FocusLostEvent;
@@ -236,8 +237,10 @@ static void HandleEvent(const SDL_Event& e)
                 MouseStale[b] = false;
             break;
         }
-        if (down && !MouseHeld[b])
+        if (down && !MouseHeld[b]) {
             MouseHits[b]++;
+            MousePresses[b]++;
+        }
         MouseHeld[b] = down;
         MousePixelX = float(e.button.x);
         MousePixelY = float(e.button.y);
@@ -368,6 +371,12 @@ bool InMouseDown(int button)
 {
     InPumpIfDue();
     return button > 0 && button < MouseButtonCount && MouseHeld[button];
+}
+
+int InMousePresses(int button)
+{
+    InPumpIfDue();
+    return button > 0 && button < MouseButtonCount ? MousePresses[button] : 0;
 }
 
 int InMouseHit(int button)

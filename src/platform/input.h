@@ -18,6 +18,7 @@ float InMouseX();                    // pointer position in virtual units
 float InMouseY();
 bool InMouseDown(int button);        // 1 left, 2 right, 3 middle
 int InMouseHit(int button);          // clicks since the last query of that button; clears them
+int InMousePresses(int button);      // presses since the start, never cleared: a count anyone may compare
 void InMoveMouse(float x, float y);  // virtual units
 void InShowPointer();                // the system pointer
 void InHidePointer();

@@ -32,6 +32,7 @@ extern int TypedCharHead, TypedCharCount;
 extern float MousePixelX, MousePixelY;                       // pointer in display pixels
 extern bool MouseHeld[MouseButtonCount];
 extern int MouseHits[MouseButtonCount];
+extern int MousePresses[MouseButtonCount];                  // every press since the start, never cleared
 extern bool PointerVisible;
 extern bool CloseRequest;
 extern bool FocusLostEvent;                                  // focus lost or minimised since the last VidFocusLost

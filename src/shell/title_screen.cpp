@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <set>
 
 #include "frame/draw_helpers.h"
@@ -170,6 +171,8 @@ void ForgetDailyKeyHits()
 {
     InKeyHit(DailyTowerKey);
     InKeyHit(DailyChartKey);
+    InKeyHit(OlderDayKey);
+    InKeyHit(NewerDayKey);
     InKeyHit(DownloadReplayKey);
 }
 
@@ -200,6 +203,7 @@ void PlayOneRun(TitleState& state, int w, int h, int dailyDate = 0)
     state.escapeLatch = 1;
     state.startLatch = 1;
     state.slide = 0;
+    state.mousePresses = InMousePresses(1);   // the clicks of the run and its name entry were theirs
     ScoreTableScroll = 0;
     ScoreTableSelection = 0;
 }
@@ -234,16 +238,18 @@ void WatchShownRun(TitleState& state)
     ForgetDailyKeyHits();
     state.escapeLatch = 1;
     state.startLatch = 1;
+    state.mousePresses = InMousePresses(1);
 }
 
 constexpr int PadTowerButton = JoyInputButton0 + PadY;   // the shoulders step and watch the chart
 constexpr int PadChartButton = JoyInputButton0 + PadX;
+constexpr int PadOlderDayInput = 7, PadNewerDayInput = 9;   // LT and RT (the U and V axes' positive halves)
 constexpr float ChoicesTop = 70, ChoicesHeight = 26;   // below the prompt's middle
 constexpr float ChoicesGap = 24;                       // between the two choices
 
 // The two daily choices on a line beneath the run's controls, each a label the mouse can click. Returns
 // the choice clicked in the last frame (1 the tower, 2 the chart), else 0.
-int DrawDailyChoices(int w, int h, int rise)
+int DrawDailyChoices(int w, int h, int rise, bool pointerClicked)
 {
     const int creditsRight = DisplayWidth >= 900 ? 330 : 426;
     const int half = std::min(w / 2 - creditsRight, w - ScorePanelReach - w / 2) - 2 * PanelMargin;
@@ -270,24 +276,84 @@ int DrawDailyChoices(int w, int h, int rise)
         else
             SetDrawColour(255, 200, 120, 1);
         DrawPromptInBox(text, left, top, width, ChoicesHeight, 1, 1);
-        if (over && MouseClicked1 > 0)
+        if (over && pointerClicked)
             clicked = which + 1;
     }
     return clicked;
 }
 
-// Over the score table while it shows the daily tower's chart: which day it is.
-void DrawDailyChartHeading(int slide, int dateNumber)
+// The nearest day before (step -1) or after (step 1) the one shown that has runs on the daily chart.
+// Today counts as such a day, so the chart can always come back to it. 0 when there is none.
+int NeighbourDailyDay(int shown, int step)
+{
+    std::set<int> days{DailyDateNumber(TodayDailyDate())};
+    for (const Scores& record : ScoreList)
+        if (!DailyDateText(record.Level).empty())
+            days.insert(record.Level);
+    if (step < 0) {
+        const auto older = days.lower_bound(shown);
+        return older == days.begin() ? 0 : *std::prev(older);
+    }
+    const auto newer = days.upper_bound(shown);
+    return newer == days.end() ? 0 : *newer;
+}
+
+// The label of a step to another day: its arrow and the control that takes it.
+std::string DayStepText(int step)
+{
+    const bool pad = LastInputDevice == DevicePad && JoystickCount > 0;
+    if (step < 0)
+        return "< " + (pad ? PadGlyphMark(GlyphLeftTrigger) : std::string("PgDn"));
+    return (pad ? PadGlyphMark(GlyphRightTrigger) : std::string("PgUp")) + " >";
+}
+
+// Over the score table while it shows the daily tower's chart: which day it is, between the steps to
+// the older and the newer days that have runs, which the mouse can click. Returns the step clicked in
+// the last frame (-1 older, 1 newer), else 0.
+int DrawDailyChartHeading(int slide, int dateNumber, bool pointerClicked)
 {
     const int W = VirtualWidth, H = VirtualHeight;
-    constexpr float HeadingHeight = 26;
+    constexpr float HeadingWidth = 322, HeadingHeight = 26, StepPadding = 10;
     const float left = static_cast<float>(W - 8 - slide), top = static_cast<float>(H - 432) - HeadingHeight - 6;
     SetDrawColour(0, 0, 0, 0.6f);
-    GfxDrawRect(left, top, 322, HeadingHeight);
+    GfxDrawRect(left, top, HeadingWidth, HeadingHeight);
     GfxSetFont(FontTable[1]);
+    // The day and its steps share one scale, shrunk together when the three do not fit.
+    const std::string title = "Daily Tower  " + DailyDateText(dateNumber);
+    std::string steps[2];   // older, newer; empty where there is no such day
+    float natural = PromptWidth(title) + 2 * PanelMargin;
+    for (int i = 0; i < 2; i++) {
+        if (NeighbourDailyDay(dateNumber, i == 0 ? -1 : 1) == 0)
+            continue;
+        steps[i] = DayStepText(i == 0 ? -1 : 1);
+        natural += PromptWidth(steps[i]) + StepPadding;
+    }
+    const float scale = std::min(PromptScaleInBox(title, HeadingWidth, HeadingHeight), HeadingWidth / natural);
+    SetDrawScale(scale);
+    int clicked = 0;
+    float titleLeft = left, titleRight = left + HeadingWidth;
+    for (int i = 0; i < 2; i++) {
+        if (steps[i].empty())
+            continue;
+        const float width = PromptWidth(steps[i]) * scale + StepPadding;
+        const float x = i == 0 ? left : left + HeadingWidth - width;
+        (i == 0 ? titleLeft : titleRight) = i == 0 ? left + width : x;
+        const bool over = MouseOver(static_cast<int>(x), static_cast<int>(top), static_cast<int>(width),
+                                    static_cast<int>(HeadingHeight)) != 0;
+        SetDrawColour(0, 0, 60, over ? 0.8f : 0.5f);
+        GfxDrawRect(x, top, width, HeadingHeight);
+        if (over)
+            SetDrawColour(255, 255, 0, 1);
+        else
+            SetDrawColour(255, 200, 120, 1);
+        DrawPromptInBox(steps[i], x, top, width, HeadingHeight, 1, 1);
+        if (over && pointerClicked)
+            clicked = i == 0 ? -1 : 1;
+    }
     SetDrawColour(255, 200, 120, 1);
-    DrawTextInBox("Daily Tower  " + DailyDateText(dateNumber), left + PanelMargin, top, 322 - 2 * PanelMargin,
-                  HeadingHeight, 1, 1);
+    DrawTextInBox(title, titleLeft + PanelMargin, top, titleRight - titleLeft - 2 * PanelMargin, HeadingHeight, 1, 1);
+    SetDrawScale(1);
+    return clicked;
 }
 
 // Each day of the daily chart keeps its runs as the main chart does: its 50 newest and 25 best.
@@ -408,6 +474,12 @@ int TitleScreenFrame(TitleState& state)
 
     DrawTunnel(state.tunnel, w, h);
 
+    // The title's own click targets count the left button's presses themselves: the settings panel
+    // reads every frame's clicks first, open or closed, and leaves none for the screen beneath.
+    const int presses = InMousePresses(1);
+    const bool pointerClicked = presses != state.mousePresses;
+    state.mousePresses = presses;
+
     ResetDrawState();
     if (state.slide < SlideFrames)
         ++state.slide;
@@ -434,8 +506,22 @@ int TitleScreenFrame(TitleState& state)
         PruneScoreList(CurrentGameMode, CurrentLevel, CurrentGameFlags);
     }
     // Under the table: a run's details card, where the wide shapes put it above the panel, covers it.
-    if (daily)
-        DrawDailyChartHeading(state.slide * 10, state.dailyChartDate);
+    // The daily chart steps to older days and back by its heading's arrows, Page Down and Page Up, or
+    // a pad's triggers.
+    if (daily) {
+        const int clickedStep = DrawDailyChartHeading(state.slide * 10, state.dailyChartDate, pointerClicked);
+        const bool older = PadPressed(PadOlderDayInput, state.olderDayPadHeld);
+        const bool newer = PadPressed(PadNewerDayInput, state.newerDayPadHeld);
+        int step = 0;
+        if (InKeyHit(OlderDayKey) > 0 || older || clickedStep < 0) step = -1;
+        if (InKeyHit(NewerDayKey) > 0 || newer || clickedStep > 0) step = 1;
+        const int day = step != 0 && SettingsPanelOffset < -250 ? NeighbourDailyDay(state.dailyChartDate, step) : 0;
+        if (day != 0) {
+            state.dailyChartDate = CurrentLevel = day;
+            ScoreTableScroll = 0;
+            ScoreTableSelection = 0;
+        }
+    }
     DrawScoreTable(state.slide * 10, CurrentGameMode, CurrentLevel, CurrentGameFlags);
 
     // The title track plays once per visit; MusicChannel keeps its handle after the track ends.
@@ -443,7 +529,7 @@ int TitleScreenFrame(TitleState& state)
         StartMusicTrack(TitleMusic);
 
     DrawStartPrompt(w, h, 800 - state.slide * 25);   // the prompt rises from 800 units below
-    const int clicked = DrawDailyChoices(w, h, 800 - state.slide * 25);
+    const int clicked = DrawDailyChoices(w, h, 800 - state.slide * 25, pointerClicked);
     const bool towerPressed = PadPressed(PadTowerButton, state.towerPadHeld);
     const bool chartPressed = PadPressed(PadChartButton, state.chartPadHeld);
     const bool towerChosen = InKeyHit(DailyTowerKey) > 0 || clicked == 1 || towerPressed;

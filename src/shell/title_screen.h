@@ -22,11 +22,16 @@ struct TitleState {
     int chartPadHeld = 0;
     bool chartStepHeld = false;   // a pad's LB was held at the end of the last frame
     bool watchHeld = false;       // a pad's RB was held at the end of the last frame
+    int olderDayPadHeld = 0;      // a pad's LT and RT (the daily chart's days) at the last frame
+    int newerDayPadHeld = 0;
+    int mousePresses = 0;         // the left button's presses counted at the last frame
 };
 
 // The daily choices: today's tower, and the chart shown (the standard game's or the daily tower's).
 constexpr int DailyTowerKey = 68;   // D
 constexpr int DailyChartKey = 72;   // H
+constexpr int OlderDayKey = 34;     // Page Down: the daily chart's older day
+constexpr int NewerDayKey = 33;     // Page Up: its newer day
 
 extern TitleState Title;      // the title's state, kept between its visits
 
