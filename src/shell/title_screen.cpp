@@ -247,6 +247,21 @@ constexpr int PadOlderDayInput = 7, PadNewerDayInput = 9;   // LT and RT (the U 
 constexpr float ChoicesTop = 70, ChoicesHeight = 26;   // below the prompt's middle
 constexpr float ChoicesGap = 24;                       // between the two choices
 
+// A label the mouse can click: lit while the pointer is over it. True when clicked in the last frame.
+bool DrawClickableLabel(const std::string& text, float x, float y, float width, float height, bool pointerClicked)
+{
+    const bool over = MouseOver(static_cast<int>(x), static_cast<int>(y), static_cast<int>(width),
+                                static_cast<int>(height)) != 0;
+    SetDrawColour(0, 0, 60, over ? 0.8f : 0.5f);
+    GfxDrawRect(x, y, width, height);
+    if (over)
+        SetDrawColour(255, 255, 0, 1);
+    else
+        SetDrawColour(255, 200, 120, 1);
+    DrawPromptInBox(text, x, y, width, height, 1, 1);
+    return over && pointerClicked;
+}
+
 // The two daily choices on a line beneath the run's controls, each a label the mouse can click. Returns
 // the choice clicked in the last frame (1 the tower, 2 the chart), else 0.
 int DrawDailyChoices(int w, int h, int rise, bool pointerClicked)
@@ -267,16 +282,7 @@ int DrawDailyChoices(int w, int h, int rise, bool pointerClicked)
         const float width = PromptWidth(text) * scale + LabelPadding;
         const float left = which == 0 ? static_cast<float>(w / 2) - ChoicesGap / 2 - width
                                       : static_cast<float>(w / 2) + ChoicesGap / 2;
-        const bool over = MouseOver(static_cast<int>(left), static_cast<int>(top), static_cast<int>(width),
-                                    static_cast<int>(ChoicesHeight)) != 0;
-        SetDrawColour(0, 0, 60, over ? 0.8f : 0.5f);
-        GfxDrawRect(left, top, width, ChoicesHeight);
-        if (over)
-            SetDrawColour(255, 255, 0, 1);
-        else
-            SetDrawColour(255, 200, 120, 1);
-        DrawPromptInBox(text, left, top, width, ChoicesHeight, 1, 1);
-        if (over && pointerClicked)
+        if (DrawClickableLabel(text, left, top, width, ChoicesHeight, pointerClicked))
             clicked = which + 1;
     }
     return clicked;
@@ -338,16 +344,7 @@ int DrawDailyChartHeading(int slide, int dateNumber, bool pointerClicked)
         const float width = PromptWidth(steps[i]) * scale + StepPadding;
         const float x = i == 0 ? left : left + HeadingWidth - width;
         (i == 0 ? titleLeft : titleRight) = i == 0 ? left + width : x;
-        const bool over = MouseOver(static_cast<int>(x), static_cast<int>(top), static_cast<int>(width),
-                                    static_cast<int>(HeadingHeight)) != 0;
-        SetDrawColour(0, 0, 60, over ? 0.8f : 0.5f);
-        GfxDrawRect(x, top, width, HeadingHeight);
-        if (over)
-            SetDrawColour(255, 255, 0, 1);
-        else
-            SetDrawColour(255, 200, 120, 1);
-        DrawPromptInBox(steps[i], x, top, width, HeadingHeight, 1, 1);
-        if (over && pointerClicked)
+        if (DrawClickableLabel(steps[i], x, top, width, HeadingHeight, pointerClicked))
             clicked = i == 0 ? -1 : 1;
     }
     SetDrawColour(255, 200, 120, 1);
