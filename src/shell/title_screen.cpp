@@ -505,13 +505,15 @@ int TitleScreenFrame(TitleState& state)
     // Under the table: a run's details card, where the wide shapes put it above the panel, covers it.
     // The daily chart steps to older days and back by its heading's arrows, Page Down and Page Up, or
     // a pad's triggers.
+    // They are read on every frame, so a press on the main chart is not left over for the daily one.
+    const bool olderKey = InKeyHit(OlderDayKey) > 0, newerKey = InKeyHit(NewerDayKey) > 0;
+    const bool olderPressed = PadPressed(PadOlderDayInput, state.olderDayPadHeld) || olderKey;
+    const bool newerPressed = PadPressed(PadNewerDayInput, state.newerDayPadHeld) || newerKey;
     if (daily) {
         const int clickedStep = DrawDailyChartHeading(state.slide * 10, state.dailyChartDate, pointerClicked);
-        const bool older = PadPressed(PadOlderDayInput, state.olderDayPadHeld);
-        const bool newer = PadPressed(PadNewerDayInput, state.newerDayPadHeld);
         int step = 0;
-        if (InKeyHit(OlderDayKey) > 0 || older || clickedStep < 0) step = -1;
-        if (InKeyHit(NewerDayKey) > 0 || newer || clickedStep > 0) step = 1;
+        if (olderPressed || clickedStep < 0) step = -1;
+        if (newerPressed || clickedStep > 0) step = 1;
         const int day = step != 0 && SettingsPanelOffset < -250 ? NeighbourDailyDay(state.dailyChartDate, step) : 0;
         if (day != 0) {
             state.dailyChartDate = CurrentLevel = day;
