@@ -269,7 +269,7 @@ for (const slot of slots) {
 }
 
 // A standard gamepad as the browser's Gamepad API shows it, there before the page loads; the test
-// presses its buttons by number (0 A, 1 B, 9 Start, 14 and 15 the d-pad's left and right). The game
+// presses its buttons by number (0 A, 1 B, 9 Start, 13 the d-pad's down, 15 its right). The game
 // reads a pad by polling it, at least once a frame, so the page counts the polls: a press lasts until
 // the game has polled it several times, and a press shorter than a slow frame is never lost.
 function givePad() {
@@ -309,25 +309,28 @@ if (sessions.includes('pad')) {
       await page.goto(url, {waitUntil: 'load'});
       await waitForLog(page, 'Finished Loading', 90);
       await sleep(3000);
-      await press(page, 9, 200);                 // Start begins a run
-      await sleep(1000);
-      await page.evaluate(() => window.vpTestPress(14, true));   // the d-pad walks off the tower
-      await sleep(20000);
-      await page.evaluate(() => window.vpTestPress(14, false));
+      // Start begins a run; A jumps; Start pauses it a moment later, long before a rock can fall from
+      // above the screen; the d-pad goes down to Quit and A ends the run there. So the run ends at a
+      // known moment whatever tower this run has, and the name entry follows its end banner.
+      await press(page, 9, 200);
+      await sleep(500);
+      await press(page, 0, 150);
+      await press(page, 9, 150);
+      await sleep(500);
+      await press(page, 13, 120);
+      await press(page, 0, 120);
+      await sleep(4000);
       // The name entry opens with the letter grid on A: erase the name shown, type A, B, C, confirm.
-      // While the run may still be going, an attempt only jumps and pauses; once the entry has kept a
-      // run, that run must bear the name typed.
+      for (let i = 0; i < 16; i++) await press(page, 1, 80);   // B deletes
+      for (let i = 0; i < 3; i++) {
+        if (i > 0) await press(page, 15, 80);                    // the next letter to the right
+        await press(page, 0, 80);                                // A adds it
+      }
+      await page.screenshot({path: path.join(site, '..', 'browser-pad-grid.png')});
+      await press(page, 9, 150);                                 // Start confirms
       let scores = null;
-      for (let attempt = 1; attempt <= 6 && !scores; attempt++) {
-        await sleep(5000);
-        for (let i = 0; i < 16; i++) await press(page, 1, 80);   // B deletes
-        for (let i = 0; i < 3; i++) {
-          if (i > 0) await press(page, 15, 80);                    // the next letter to the right
-          await press(page, 0, 80);                                // A adds it
-        }
-        await page.screenshot({path: path.join(site, '..', 'browser-pad-grid.png')});
-        await press(page, 9, 150);                                 // Start confirms
-        await sleep(1000);
+      for (let i = 0; i < 60 && !scores; i++) {
+        await sleep(250);
         scores = await readPlayerFile(page, '252/scores.dat');
       }
       assert.ok(scores, 'a run was recorded after playing with the pad');
